@@ -1,0 +1,20 @@
+#include "launcher/MainForm.h"
+
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(L"MainForm");
+    SetCaption(L"Orbelle");
+    SetBorderStyle(bsSizeToolWin);
+    SetBorderIcons(0);
+    SetPosition(poDefault);
+    SetColor(0x555555);
+    SetClientSize(514, 497);
+    FinishCreate();
+}
+
+void TMainForm::CreateParams(TCreateParams& params)
+{
+    TForm::CreateParams(params);
+    params.WinClassName = L"TMainForm";
+    params.ExStyle |= WS_EX_DLGMODALFRAME;
+}

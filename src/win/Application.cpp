@@ -1,0 +1,201 @@
+#include "win/Application.h"
+
+#include "win/Exceptions.h"
+#include "win/Form.h"
+#include "win/Menus.h"
+#include "win/SideEffects.h"
+#include "win/Timer.h"
+
+#include <commctrl.h>
+
+TApplication* Application = nullptr;
+
+namespace {
+const wchar_t* const OwnerClass = L"OrbelleApplication";
+const wchar_t* const UtilityClass = L"OrbelleUtility";
+
+std::wstring ModuleBaseName()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name = path;
+    size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos) name.erase(dot);
+    return name;
+}
+
+void RegisterClassOnce(const wchar_t* name, WNDPROC proc)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &wc)) return;
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wc.lpszClassName = name;
+    if (!RegisterClassExW(&wc)) RaiseLastOSError();
+}
+}  // namespace
+
+std::wstring CurrentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        return std::wstring(what.begin(), what.end());
+    } catch (...) {
+        return L"Unbekannter Fehler";
+    }
+}
+
+TApplication::TApplication() : TComponent(nullptr), FTitle(ModuleBaseName())
+{
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    RegisterClassOnce(OwnerClass, OwnerWndProc);
+    RegisterClassOnce(UtilityClass, UtilityWndProc);
+    // The owner window has a caption (the taskbar entry's text) and no size, so that it is
+    // never seen itself.
+    FHandle = CreateWindowExW(0, OwnerClass, FTitle.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!FHandle) RaiseLastOSError();
+    FUtility = CreateWindowExW(WS_EX_TOOLWINDOW, UtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!FUtility) RaiseLastOSError();
+    ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (FUtility) DestroyWindow(FUtility);
+    if (FHandle) DestroyWindow(FHandle);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::wstring& title)
+{
+    FTitle = title;
+    if (FHandle) SetWindowTextW(FHandle, title.c_str());
+}
+
+bool TApplication::IsKeyMsg(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR) return false;
+    TWinControl* control = TWinControl::FindControl(msg.hwnd);
+    if (!control) return false;
+    TForm* form = control->ParentForm();
+    if (!form || !form->Enabled()) return false;
+    if (msg.message == WM_SYSCHAR) return form->DialogChar(static_cast<wchar_t>(msg.wParam));
+    WORD key = static_cast<WORD>(msg.wParam);
+    if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB) return false;
+    if (control->WantsKey(key)) return false;
+    return form->DialogKey(key, KeyboardShiftState());
+}
+
+bool TApplication::ProcessMessage(MSG& msg)
+{
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        FTerminated = true;
+        return true;
+    }
+    bool handled = false;
+    try {
+        handled = IsKeyMsg(msg);
+    } catch (...) {
+        HandleCurrentException();
+        handled = true;
+    }
+    if (!handled) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG msg;
+    while (ProcessMessage(msg)) {
+    }
+}
+
+void TApplication::HandleMessage()
+{
+    MSG msg;
+    if (!ProcessMessage(msg)) WaitMessage();
+}
+
+void TApplication::Run()
+{
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::Terminate()
+{
+    if (!FTerminated) PostQuitMessage(0);
+    FTerminated = true;
+}
+
+void TApplication::HandleCurrentException() { ShowException(CurrentExceptionMessage()); }
+
+void TApplication::ShowException(const std::wstring& message)
+{
+    HWND owner = GetActiveWindow();
+    if (!owner) owner = FHandle;
+    std::wstring text = message;
+    if (!text.empty() && text.back() > L'.') text += L'.';
+    SideEffects().MessageBoxFn(owner, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::RunGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        std::wstring message = CurrentExceptionMessage();
+        if (Application) {
+            Application->ShowException(message);
+        } else {
+            SideEffects().MessageBoxFn(nullptr, message.c_str(), L"Fehler", MB_OK | MB_ICONSTOP);
+        }
+        return 1;
+    }
+}
+
+LRESULT CALLBACK TApplication::OwnerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        if (Application && Application->MainForm()) Application->MainForm()->Close();
+        else if (Application) Application->Terminate();
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TApplication::UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        if (msg == WM_TIMER) {
+            TTimer::Dispatch(wParam);
+            return 0;
+        }
+        LRESULT result = 0;
+        if (TPopupMenu::HandleMenuMessage(msg, wParam, lParam, result)) return result;
+    } catch (...) {
+        if (Application) Application->HandleCurrentException();
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}

@@ -1,0 +1,89 @@
+#include "win/Component.h"
+
+#include "win/Exceptions.h"
+
+#include <algorithm>
+#include <windows.h>
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
+{
+    if (FOwner) {
+        if (FOwner->Loading()) FState |= csLoading;
+        FOwner->InsertComponent(this);
+    }
+}
+
+TComponent::~TComponent()
+{
+    FState |= csDestroying;
+    DestroyComponents();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::Free(TComponent* component)
+{
+    if (!component) return;
+    if (!component->Destroying()) component->BeforeDestruction();
+    delete component;
+}
+
+void TComponent::BeforeDestruction()
+{
+    FState |= csDestroying;
+    for (TComponent* c : FComponents)
+        if (!c->Destroying()) c->BeforeDestruction();
+}
+
+TComponent* TComponent::Components(int index) const
+{
+    if (index < 0 || index >= ComponentCount()) RaiseListIndexError(index);
+    return FComponents[static_cast<size_t>(index)];
+}
+
+TComponent* TComponent::FindComponent(const std::wstring& name) const
+{
+    if (name.empty()) return nullptr;
+    for (TComponent* c : FComponents)
+        if (SameText(c->Name(), name)) return c;
+    return nullptr;
+}
+
+void TComponent::Loaded() { FState &= ~csLoading; }
+
+void TComponent::DestroyComponents()
+{
+    while (!FComponents.empty()) {
+        TComponent* last = FComponents.back();
+        FComponents.pop_back();
+        last->FOwner = nullptr;
+        Free(last);
+    }
+}
+
+void TComponent::InsertComponent(TComponent* component) { FComponents.push_back(component); }
+
+void TComponent::RemoveComponent(TComponent* component)
+{
+    auto it = std::find(FComponents.begin(), FComponents.end(), component);
+    if (it != FComponents.end()) FComponents.erase(it);
+}
+
+bool SameTextAscii(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i], y = b[i];
+        if (x >= L'a' && x <= L'z') x = static_cast<wchar_t>(x - 32);
+        if (y >= L'a' && y <= L'z') y = static_cast<wchar_t>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Forms: top-level windows owned by the application's owner window, shown modelessly or in a
+// modal run that ends when ModalResult becomes non-zero.
+#include "win/Control.h"
+
+#include <functional>
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIconBits : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+enum TPosition { poDesigned, poDefault, poScreenCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    // Ends the building of a form: the design is scaled to the screen's pixel density, every
+    // component gets Loaded (once), then OnCreate runs. A derived form calls it at the end of
+    // its constructor.
+    void FinishCreate();
+    bool Created() const { return FCreated; }
+
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    void SetVisible(bool visible) override;
+    // Shows the form modally; returns the modal result once the run has ended.
+    TModalResult ShowModal();
+    // Closes the form: in a modal run, sets ModalResult to cancel; otherwise runs OnClose and
+    // hides the form (ending the program for the main form).
+    void Close();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult result) { FModalResult = result; }
+    bool Modal() const { return FModal; }
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle style) { FBorderStyle = style; }
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons icons) { FBorderIcons = icons; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition position) { FPosition = position; }
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool value) { FKeyPreview = value; }
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    // A 96-DPI design distance in this form's pixels.
+    int Scale(int designPixels) const { return MulDiv(designPixels, FPixelsPerInch, 96); }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseEvent OnClose;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+    // Enter, Esc and Tab for the form's controls; true when the key was used.
+    bool DialogKey(WORD key, TShiftState shift);
+    void FocusChanged(TWinControl* control);
+    void SelectNext(bool forward);
+    void ScaleBy(int multiplier, int divider) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void WndProc(TMessage& message) override;
+    void BeforeDestruction() override;
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& action);
+
+private:
+    void CloseModal();
+    void RestoreFocus();
+
+    bool FCreated = false;
+    bool FModal = false;
+    TModalResult FModalResult = mrNone;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TPosition FPosition = poDesigned;
+    bool FKeyPreview = false;
+    TWinControl* FActiveControl = nullptr;
+    int FPixelsPerInch = 96;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// Helpers for the test programs: message pumping, deferred actions inside modal runs,
+// recorded side effects, scratch registry keys and folders, synthetic mouse input and window
+// capture.
+#include "win/Graphics.h"
+#include "win/SideEffects.h"
+
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orbtest {
+
+// Handles messages until the condition holds or the time is up; returns the condition.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Handles messages for the given time.
+void PumpFor(int ms);
+// Runs an action from the message loop after a delay (inside a modal run, for example).
+void Later(int ms, std::function<void()> action);
+
+// Records what the program would have done outside the process. Installed for the whole test
+// program by its main; Reset clears the records and restores the recording functions.
+struct ShellExecuteCall {
+    HWND Owner;
+    std::wstring Operation, File, Parameters, Directory;
+    int ShowCmd;
+    bool ParametersNull, DirectoryNull;
+};
+struct MessageBoxCall {
+    HWND Owner;
+    std::wstring Text, Caption;
+    UINT Type;
+};
+struct FileOperationCall {
+    UINT Func;
+    std::wstring From, To;
+    FILEOP_FLAGS Flags;
+};
+struct ExitWindowsCall {
+    UINT Flags;
+    DWORD Reason;
+};
+struct SideEffectLog {
+    std::vector<ShellExecuteCall> ShellExecutes;
+    std::vector<MessageBoxCall> MessageBoxes;
+    std::vector<FileOperationCall> FileOperations;
+    std::vector<ExitWindowsCall> ExitWindows;
+    int BrowseForFolderCalls = 0;
+    void Reset();
+};
+SideEffectLog& Recorded();
+void InstallRecorders();
+
+// A registry key of its own below HKEY_CURRENT_USER\Software\OrbelleTests, deleted at the end.
+class ScratchKey {
+public:
+    ScratchKey();
+    ~ScratchKey();
+    ScratchKey(const ScratchKey&) = delete;
+    ScratchKey& operator=(const ScratchKey&) = delete;
+    // The key's path below the root, without a leading backslash.
+    const std::wstring& Path() const { return FPath; }
+
+private:
+    std::wstring FPath;
+};
+
+// A folder of its own below the temporary folder, deleted with its content at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    // The folder's path, with a trailing backslash.
+    const std::wstring& Path() const { return FPath; }
+    std::wstring File(const std::wstring& name) const { return FPath + name; }
+
+private:
+    std::wstring FPath;
+};
+
+void DeleteTree(const std::wstring& folder);
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+
+// Mouse messages to a window, at client coordinates, as the system would post them.
+void PostMouse(HWND wnd, UINT msg, int x, int y, WPARAM keys = 0);
+// A left click (press and release) at client coordinates, delivered and handled.
+void ClickAt(HWND wnd, int x, int y);
+// Key press and release posted to a window and handled.
+void PressKey(HWND wnd, WORD key, bool alt = false);
+
+// The window's current look, painted into a bitmap.
+void CaptureWindow(HWND wnd, TBitmap& bitmap);
+
+}  // namespace orbtest

@@ -483,12 +483,12 @@ bool TWinControl::ReflectToChild(TMessage& m)
     return target->NotifyReflect(m);
 }
 
-void TWinControl::HandleMouse(TMessage& m)
+void TWinControl::HandleMouse(TMessage& m, bool passToDefault)
 {
     int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
     TShiftState shift = MouseShiftState(m.WParam);
     HWND self = FHandle;
-    DefaultHandler(m);
+    if (passToDefault) DefaultHandler(m);
     if (FHandle != self || !FHandle) return;
     switch (m.Msg) {
     case WM_LBUTTONDOWN:

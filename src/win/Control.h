@@ -254,6 +254,9 @@ protected:
     // Brush for the background of the window's own painting (the control's colour).
     HBRUSH BackgroundBrush();
     void UpdateBoundsFromWindow();
+    // The mouse messages: the window's default handling (unless passToDefault is false), then
+    // capture, Click for a left press and release inside, and the mouse event methods.
+    void HandleMouse(TMessage& message, bool passToDefault = true);
 
     bool FTabStop = false;
     bool FClientSizeRequested = false;
@@ -269,7 +272,6 @@ private:
     bool ReflectToChild(TMessage& message);
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
-    void HandleMouse(TMessage& message);
     static void RegisterOwnClass(const TCreateParams& params);
 
     HWND FHandle = nullptr;

@@ -1,0 +1,34 @@
+#pragma once
+// Path, folder and shell-icon helpers, and a message-pumping pause.
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+// The characters that a file name may not contain, in this order: \ / : * ? " < > |
+extern const wchar_t InvalidFileNameChars[10];
+
+// Waits until more than ms milliseconds have passed, handling the program's messages meanwhile.
+void Delay(uint32_t ms);
+
+// The path with "\" appended unless it already ends in one ("" gives "\").
+std::wstring AddBackslash(const std::wstring& path);
+// The path without one trailing "\", except for a drive root ("C:\") and "\\".
+std::wstring RemoveBackslash(const std::wstring& path);
+// Whether the path names an existing directory (links followed).
+bool FolderExists(const std::wstring& path);
+// Whether the name holds none of InvalidFileNameChars (an empty name is valid).
+bool IsValidFileName(const std::wstring& name);
+// The name with every one of InvalidFileNameChars removed.
+std::wstring RemoveInvalidChars(const std::wstring& name);
+
+// Index of the path's icon in the system image list (SHGetFileInfo, the object looked up on
+// disk); extraFlags is SHGFI_SMALLICON or 0.
+int SysIconIndex(const std::wstring& path, UINT extraFlags);
+// The same for the open look of the item (SHGFI_OPENICON).
+int SysOpenIconIndex(const std::wstring& path, UINT extraFlags);
+// Index of the path's small icon in the system image list.
+int SmallIconIndex(const std::wstring& path);
+// Whether the folder holds a visible subfolder whose name does not begin with ".".
+bool HasSubfolders(const std::wstring& folder);
+// The Windows folder; raises EOSError when the system cannot tell.
+std::wstring WindowsFolder();

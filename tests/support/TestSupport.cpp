@@ -2,6 +2,7 @@
 
 #include "win/Application.h"
 
+#include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <fstream>
@@ -45,7 +46,14 @@ void CALLBACK LaterProc(HWND, UINT, UINT_PTR id, DWORD)
     if (it == LaterActions().end()) return;
     std::function<void()> action = std::move(it->second);
     LaterActions().erase(it);
-    action();
+    // Nothing may unwind through the system's message dispatch.
+    try {
+        action();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "exception in a deferred test action: " << e.what();
+    } catch (...) {
+        ADD_FAILURE() << "exception in a deferred test action";
+    }
 }
 }  // namespace
 

@@ -1,0 +1,100 @@
+#!/bin/bash
+# Runs one end-to-end case against the built programs: a fresh Xvfb display with openbox, the
+# X11 Wine prefix's server started on it, the case sourced with helper functions, and
+# everything stopped again afterwards (programs, Wine server, window manager, display).
+#   harness.sh CASE.sh BIN_DIR PREFIX_DIR ARTIFACT_DIR TEST_BIN_DIR
+set -uo pipefail
+case_file="$1"
+BIN="$2"
+prefix="$3"
+ARTIFACTS="$4"
+TESTBIN="$5"
+CASE="$(basename "$case_file" .sh)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/wine-env" "$prefix"
+mkdir -p "$ARTIFACTS"
+work="$(mktemp -d)"
+PROGRAM_PID=""
+xvfb_pid=""
+wm_pid=""
+
+cleanup() {
+    local rc=$?
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    wine_stop
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+    exit $rc
+}
+trap cleanup EXIT
+
+# ---- helpers for the cases ----
+
+fail() {
+    echo "FAIL: $*"
+    screenshot "$ARTIFACTS/$CASE-failure.png"
+    [ -s "$work/program.log" ] && { echo "--- program output"; tail -20 "$work/program.log"; }
+    exit 1
+}
+
+screenshot() {
+    import -display "$DISPLAY" -window root "$1" 2>/dev/null && echo "screenshot: $1"
+}
+
+# Starts a Windows program; its process id is PROGRAM_PID.
+start_program() {
+    "$WINELOADER" "$@" </dev/null >"$work/program.log" 2>&1 &
+    PROGRAM_PID=$!
+}
+
+# Prints the id of the first visible window whose title matches, waiting up to N seconds.
+wait_window() {
+    local pattern="$1" deadline=$((SECONDS + $2)) id
+    while [ $SECONDS -lt $deadline ]; do
+        id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)"
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# Waits up to N seconds for a started process to end; an ended child may linger as a zombie.
+wait_exit() {
+    local pid="$1" deadline=$((SECONDS + $2)) state
+    while [ $SECONDS -lt $deadline ]; do
+        state="$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)"
+        if [ -z "$state" ] || [ "$state" = Z ]; then
+            wait "$pid" 2>/dev/null
+            PROGRAM_EXIT=$?
+            [ "$pid" = "$PROGRAM_PID" ] && PROGRAM_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Runs a registry command of the prefix (reg add|query|delete ...).
+wine_reg() {
+    "$WINELOADER" reg "$@" </dev/null 2>/dev/null 9>&- | tr -d '\r'
+}
+
+# ---- display, window manager, Wine server ----
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+
+# A server started for another display must not serve this one.
+wine_stop
+wine_warm
+
+source "$case_file"
+echo "PASS: $CASE"

@@ -1,5 +1,7 @@
 #include "launcher/MainForm.h"
 
+#include "framework/FormManager.h"
+
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(L"MainForm");
@@ -9,6 +11,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poDefault);
     SetColor(0x555555);
     SetClientSize(514, 497);
+    FormManager1 = CreateNamed<TFormManager>(this, L"FormManager1");
     FinishCreate();
 }
 

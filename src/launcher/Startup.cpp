@@ -1,0 +1,121 @@
+#include "launcher/Startup.h"
+
+#include "framework/FormManager.h"
+#include "launcher/DataFolder.h"
+#include "launcher/Globals.h"
+#include "launcher/QuickLinks.h"
+#include "launcher/MainForm.h"
+#include "util/TextUtils.h"
+#include "win/Application.h"
+#include "win/Exceptions.h"
+#include "win/Registry.h"
+
+const wchar_t* const OptionFolderIndex = L"ShellStartMenuFolderIndex";
+const wchar_t* const OptionFolderSize = L"ShellStartMenuFolderSize";
+const wchar_t* const OptionAddMenuSelection = L"AddMenuSelection";
+
+std::int32_t ClampFolderIndex(std::int32_t stored)
+{
+    if (stored > 1) return 1;
+    if (stored < 0) return 0;
+    return stored;
+}
+
+std::int32_t ClampFolderSize(std::int32_t stored)
+{
+    std::int32_t size = stored;
+    if (size > 12) size = 12;
+    if (size < 8) size = 8;
+    if (size % 2 != 0) --size;
+    return size;
+}
+
+std::wstring RootForFolderIndex(std::int32_t index)
+{
+    return IfStr(index == 0, L"rfPrograms", L"rfCommonPrograms");
+}
+
+void HideTaskbarButton(HWND owner)
+{
+    LONG style = GetWindowLongW(owner, GWL_EXSTYLE);
+    if (style & WS_EX_TOOLWINDOW) return;
+    ShowWindow(owner, SW_HIDE);
+    SetWindowLongW(owner, GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
+    ShowWindow(owner, SW_SHOW);
+}
+
+namespace {
+// A stored option that cannot be read (a value of another registry type or size) counts as
+// absent: the default is used, and the write-back at the end of the run repairs the value.
+// Without this a damaged value would keep the menu from ever opening.
+template <class T>
+T ReadOptionOrDefault(const wchar_t* name, T fallback)
+{
+    try {
+        return TFormManager::ReadOption(name, fallback);
+    } catch (const ERegistryException&) {
+        return fallback;
+    }
+}
+}  // namespace
+
+void StartupPhaseA()
+{
+    ResolveDataFolder();
+    CreateSystemImageList();
+    LoadLinkList();
+    MainForm = new TMainForm(nullptr);
+}
+
+void StartupPhaseB()
+{
+    if (!StartupOk) return;
+    SetProgramRegistryKey(L"Software\\" + MakerName + L"\\" + AppName + L"\\" + AppVersion);
+    HideTaskbarButton(Application->Handle());
+    Application->SetTitle(L"Orbelle");
+
+    FolderIndex = ClampFolderIndex(ReadOptionOrDefault<std::int32_t>(OptionFolderIndex, FolderIndex));
+    FolderSize = ClampFolderSize(ReadOptionOrDefault<std::int32_t>(OptionFolderSize, FolderSize));
+    AddMenuSelection = ReadOptionOrDefault<bool>(OptionAddMenuSelection, AddMenuSelection);
+
+    MainForm->SetTreeRoot(RootForFolderIndex(FolderIndex));
+    MainForm->ShowModal();
+
+    TFormManager* store = MainForm->FormManager1;
+    store->WriteOption(OptionFolderIndex, FolderIndex);
+    store->WriteOption(OptionFolderSize, FolderSize);
+    store->WriteOption(OptionAddMenuSelection, AddMenuSelection);
+}
+
+void ExitSequence()
+{
+    TComponent::Free(MainForm);
+    MainForm = nullptr;
+    if (FolderForm) {
+        TComponent::Free(FolderForm);
+        FolderForm = nullptr;
+    }
+    if (LinkForm) {
+        TComponent::Free(LinkForm);
+        LinkForm = nullptr;
+    }
+    SaveLinkList();
+    FreeLinkList();
+    FreeSystemImageList();
+}
+
+int RunLauncherProgram()
+{
+    // The exit sequence runs however phase B ends, so that the windows are freed before the
+    // framework goes.
+    struct ExitGuard {
+        ~ExitGuard()
+        {
+            ExitSequence();
+            FinalizeFormFramework();
+        }
+    } exitGuard;
+    StartupPhaseA();
+    StartupPhaseB();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The frame around the launcher's one modal run: start-up in two phases, the options with
+// their clamps, the write-back, and the exit sequence.
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+// Names of the options below the program's key, subkey "Options".
+extern const wchar_t* const OptionFolderIndex;  // "ShellStartMenuFolderIndex"
+extern const wchar_t* const OptionFolderSize;   // "ShellStartMenuFolderSize"
+extern const wchar_t* const OptionAddMenuSelection;  // "AddMenuSelection"
+
+// Above 1 gives 1, below 0 gives 0.
+std::int32_t ClampFolderIndex(std::int32_t stored);
+// Into 8..12, then an odd value one lower: 9 gives 8, 11 gives 10.
+std::int32_t ClampFolderSize(std::int32_t stored);
+// The tree's root identifier for a folder index: "rfPrograms" for 0, else "rfCommonPrograms".
+std::wstring RootForFolderIndex(std::int32_t index);
+
+// Removes the program's taskbar button: gives the owner window the tool-window style (hidden
+// while it changes) unless it already has it.
+void HideTaskbarButton(HWND owner);
+
+// Phase A: data folder, system image list, link list, launcher window (not shown).
+void StartupPhaseA();
+// Phase B: registry key, taskbar button, title, options, tree root, the modal run, and the
+// write-back. Skipped when phase A ended with StartupOk false.
+void StartupPhaseB();
+// Frees the windows, saves and frees the link list, frees the image list.
+void ExitSequence();
+// The whole program: phase A, phase B, exit sequence. Returns the exit code.
+int RunLauncherProgram();

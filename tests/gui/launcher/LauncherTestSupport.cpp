@@ -1,0 +1,29 @@
+#include "LauncherTestSupport.h"
+
+namespace launchertest {
+
+const wchar_t* const ProgramKey = L"Software\\Corvalin\\Orbelle\\1.0";
+const wchar_t* const OptionsKey = L"Software\\Corvalin\\Orbelle\\1.0\\Options";
+
+void DeleteProgramKey() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Corvalin"); }
+
+void SetDword(const wchar_t* key, const wchar_t* name, DWORD value)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value));
+}
+
+void SetText(const wchar_t* key, const wchar_t* name, const std::wstring& value)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+bool GetDword(const wchar_t* key, const wchar_t* name, DWORD& type, DWORD& value)
+{
+    DWORD size = sizeof(value);
+    value = 0;
+    return RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &type, &value, &size) ==
+           ERROR_SUCCESS;
+}
+
+}  // namespace launchertest

@@ -1,0 +1,19 @@
+#pragma once
+// Shared by the launcher's in-process tests: the program's real registry key in the test
+// prefix, emptied before and after each test, and typed access to its options.
+#include <windows.h>
+
+#include <string>
+
+namespace launchertest {
+
+extern const wchar_t* const ProgramKey;  // Software\Corvalin\Orbelle\1.0
+extern const wchar_t* const OptionsKey;  // ...\Options
+
+void DeleteProgramKey();
+void SetDword(const wchar_t* key, const wchar_t* name, DWORD value);
+void SetText(const wchar_t* key, const wchar_t* name, const std::wstring& value);
+// The value's registry type and 32-bit data; false when it does not exist.
+bool GetDword(const wchar_t* key, const wchar_t* name, DWORD& type, DWORD& value);
+
+}  // namespace launchertest

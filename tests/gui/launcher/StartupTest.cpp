@@ -1,0 +1,148 @@
+#include "LauncherTestSupport.h"
+#include "framework/FormManager.h"
+#include "launcher/Globals.h"
+#include "launcher/MainForm.h"
+#include "launcher/Startup.h"
+#include "support/TestSupport.h"
+#include "win/Application.h"
+
+#include <gtest/gtest.h>
+
+using namespace launchertest;
+using namespace orbtest;
+
+namespace {
+
+struct Startup : ::testing::Test {
+    void SetUp() override
+    {
+        DeleteProgramKey();
+        ResetProgramState();
+        Recorded().Reset();
+    }
+    void TearDown() override
+    {
+        DeleteProgramKey();
+        SetProgramRegistryKey(L"");
+        ResetProgramState();
+    }
+    // One start of the program in this process; the launcher is closed once it is shown.
+    void RunOnce()
+    {
+        StartupPhaseA();
+        ASSERT_NE(MainForm, nullptr);
+        Later(50, [] {
+            ShownDuringRun = MainForm->Showing();
+            PostMessageW(MainForm->Handle(), WM_CLOSE, 0, 0);
+        });
+        Later(5000, [] {
+            if (MainForm && MainForm->Modal()) MainForm->SetModalResult(mrAbort);
+        });
+        StartupPhaseB();
+        RootAfterRun = MainForm->TreeRoot();
+        ExitSequence();
+    }
+    static inline bool ShownDuringRun = false;
+    std::wstring RootAfterRun;
+};
+
+TEST_F(Startup, FirstRunUsesTheDefaultsAndWritesThemBack)
+{
+    RunOnce();
+    EXPECT_TRUE(ShownDuringRun);
+    EXPECT_EQ(RootAfterRun, L"rfCommonPrograms");
+    struct Expected {
+        const wchar_t* Name;
+        DWORD Value;
+    } expected[] = {{L"ShellStartMenuFolderIndex", 1}, {L"ShellStartMenuFolderSize", 8}, {L"AddMenuSelection", 0}};
+    for (const Expected& e : expected) {
+        DWORD type = 0, value = 99;
+        ASSERT_TRUE(GetDword(OptionsKey, e.Name, type, value)) << e.Name;
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD)) << e.Name;
+        EXPECT_EQ(value, e.Value) << e.Name;
+    }
+    EXPECT_EQ(ProgramRegistryKey(), ProgramKey);
+    EXPECT_EQ(Application->Title(), L"Orbelle");
+    EXPECT_TRUE(Recorded().MessageBoxes.empty());
+}
+
+TEST_F(Startup, StoredOptionsAreClampedUsedAndWrittenBackCorrected)
+{
+    struct Case {
+        DWORD StoredSize, StoredIndex;
+        DWORD Size, Index;
+        const wchar_t* Root;
+    } cases[] = {
+        {9, 1, 8, 1, L"rfCommonPrograms"},
+        {11, 0, 10, 0, L"rfPrograms"},
+        {13, 5, 12, 1, L"rfCommonPrograms"},
+        {7, static_cast<DWORD>(-3), 8, 0, L"rfPrograms"},
+        {static_cast<DWORD>(-3), 0, 8, 0, L"rfPrograms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored size " << static_cast<int>(c.StoredSize) << ", index "
+                                        << static_cast<int>(c.StoredIndex));
+        DeleteProgramKey();
+        ResetProgramState();
+        SetDword(OptionsKey, L"ShellStartMenuFolderSize", c.StoredSize);
+        SetDword(OptionsKey, L"ShellStartMenuFolderIndex", c.StoredIndex);
+        SetDword(OptionsKey, L"AddMenuSelection", 5);
+        RunOnce();
+        EXPECT_EQ(RootAfterRun, c.Root);
+        DWORD type, value;
+        ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderSize", type, value));
+        EXPECT_EQ(value, c.Size);
+        ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderIndex", type, value));
+        EXPECT_EQ(value, c.Index);
+        ASSERT_TRUE(GetDword(OptionsKey, L"AddMenuSelection", type, value));
+        EXPECT_EQ(value, 1u);  // any non-zero value is true, written back as 1
+    }
+}
+
+TEST_F(Startup, AnOptionOfTheWrongTypeIsTakenAsAbsentAndRepaired)
+{
+    SetText(OptionsKey, L"ShellStartMenuFolderSize", L"groß");
+    SetText(OptionsKey, L"AddMenuSelection", L"1");
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    RunOnce();
+    EXPECT_TRUE(ShownDuringRun);
+    EXPECT_EQ(RootAfterRun, L"rfPrograms");
+    EXPECT_TRUE(Recorded().MessageBoxes.empty());
+    DWORD type, value;
+    ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderSize", type, value));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value, 8u);
+    ASSERT_TRUE(GetDword(OptionsKey, L"AddMenuSelection", type, value));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value, 0u);
+}
+
+TEST_F(Startup, OwnerWindowLosesItsTaskbarButton)
+{
+    HWND owner = Application->Handle();
+    LONG before = GetWindowLongW(owner, GWL_EXSTYLE);
+    SetWindowLongW(owner, GWL_EXSTYLE, before & ~WS_EX_TOOLWINDOW);
+    RunOnce();
+    EXPECT_TRUE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(IsWindowVisible(owner));
+}
+
+TEST(TaskbarButton, AWindowThatAlreadyHasTheToolStyleIsNotHiddenAndShownAgain)
+{
+    // A hidden window shows whether the function showed it: only the change shows it again.
+    struct Case {
+        LONG ExStyle;
+        bool ShownAfter;
+    } cases[] = {{0, true}, {WS_EX_TOOLWINDOW, false}};
+    for (const Case& c : cases) {
+        HWND wnd = CreateWindowExW(c.ExStyle, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                   nullptr);
+        ASSERT_NE(wnd, nullptr);
+        HideTaskbarButton(wnd);
+        EXPECT_TRUE(GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        EXPECT_EQ(IsWindowVisible(wnd) != FALSE, c.ShownAfter);
+        DestroyWindow(wnd);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include "framework/FormManager.h"
+
+#include "win/Form.h"
+#include "win/Registry.h"
+
+#include <array>
+
+namespace {
+
+// Function-local so that a manager created during static initialisation finds it ready.
+std::wstring& KeyText()
+{
+    static std::wstring key;
+    return key;
+}
+
+TFormManager* ChainHead = nullptr;
+
+std::wstring OptionsPath()
+{
+    // With an empty program key this is "\Options", which the registry class takes from the
+    // root: options then live directly below the root key.
+    return ProgramRegistryKey() + L"\\Options";
+}
+
+template <class T, class Read>
+T ReadOptionValue(HKEY root, const std::wstring& name, T defaultValue, Read read)
+{
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(root);
+    if (!reg.OpenKey(OptionsPath(), false)) return defaultValue;
+    T result = reg.ValueExists(name) ? read(reg, name) : defaultValue;
+    reg.CloseKey();
+    return result;
+}
+
+template <class Write>
+void WriteOptionValue(HKEY root, const std::wstring& name, Write write)
+{
+    TRegistry reg(KEY_WRITE);
+    reg.SetRootKey(root);
+    if (!reg.OpenKey(OptionsPath(), true)) return;
+    write(reg, name);
+    reg.CloseKey();
+}
+
+// The stored form of a WINDOWPLACEMENT: its fields in this order, one REG_DWORD each.
+struct PlacementValue {
+    const wchar_t* Name;
+    std::int32_t Default;
+};
+constexpr std::size_t PlacementCount = 10;
+constexpr PlacementValue PlacementValues[PlacementCount] = {
+    {L"WinFlags", WPF_RESTORETOMAXIMIZED},
+    {L"WinShowCmd", SW_SHOW},
+    {L"WinMinPosX", -1},
+    {L"WinMinPosY", -1},
+    {L"WinMaxPosX", -1},
+    {L"WinMaxPosY", -1},
+    {L"WinNormPosLeft", 5},
+    {L"WinNormPosTop", 5},
+    {L"WinNormPosRight", 645},
+    {L"WinNormPosBottom", 485},
+};
+using PlacementFields = std::array<std::int32_t, PlacementCount>;
+
+// The stored length is the 32-bit record's; both builds must agree on it.
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT has the size of the 32-bit platform");
+
+PlacementFields FieldsOf(const WINDOWPLACEMENT& wp)
+{
+    return {static_cast<std::int32_t>(wp.flags), static_cast<std::int32_t>(wp.showCmd),
+            wp.ptMinPosition.x,              wp.ptMinPosition.y,
+            wp.ptMaxPosition.x,              wp.ptMaxPosition.y,
+            wp.rcNormalPosition.left,        wp.rcNormalPosition.top,
+            wp.rcNormalPosition.right,       wp.rcNormalPosition.bottom};
+}
+
+WINDOWPLACEMENT PlacementOf(const PlacementFields& f)
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(WINDOWPLACEMENT);
+    wp.flags = static_cast<UINT>(f[0]);
+    wp.showCmd = static_cast<UINT>(f[1]);
+    wp.ptMinPosition = POINT{f[2], f[3]};
+    wp.ptMaxPosition = POINT{f[4], f[5]};
+    wp.rcNormalPosition = RECT{f[6], f[7], f[8], f[9]};
+    return wp;
+}
+
+void ReadPlacementAt(const std::wstring& path, TForm* form)
+{
+    if (ProgramRegistryKey().empty()) return;
+    TRegistry reg(KEY_READ);
+    if (!reg.KeyExists(path) || !reg.OpenKey(path, false)) return;
+    PlacementFields fields;
+    for (std::size_t i = 0; i < PlacementCount; ++i) {
+        const PlacementValue& v = PlacementValues[i];
+        fields[i] = reg.ValueExists(v.Name) ? reg.ReadInteger(v.Name) : v.Default;
+    }
+    WINDOWPLACEMENT wp = PlacementOf(fields);
+    // Only the horizontal extent is checked, so a stored zero-height rectangle still applies.
+    if (wp.rcNormalPosition.left < wp.rcNormalPosition.right) SetWindowPlacement(form->Handle(), &wp);
+    reg.CloseKey();
+}
+
+void WritePlacementAt(const std::wstring& path, TForm* form)
+{
+    if (ProgramRegistryKey().empty()) return;
+    TRegistry reg(KEY_READ | KEY_WRITE);
+    if (!reg.OpenKey(path, true)) return;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(WINDOWPLACEMENT);
+    if (!GetWindowPlacement(form->Handle(), &wp)) return;
+    PlacementFields fields = FieldsOf(wp);
+    for (std::size_t i = 0; i < PlacementCount; ++i) reg.WriteInteger(PlacementValues[i].Name, fields[i]);
+    reg.CloseKey();
+}
+
+const wchar_t* const LanguageValue = L"Language";
+
+// The stored language code below one root; false when the key or the value is missing.
+bool ReadLanguageCode(HKEY root, std::int32_t& code)
+{
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(root);
+    const std::wstring& key = ProgramRegistryKey();
+    if (!reg.KeyExists(key) || !reg.OpenKey(key, false)) return false;
+    bool found = reg.ValueExists(LanguageValue);
+    if (found) code = reg.ReadInteger(LanguageValue);
+    reg.CloseKey();
+    return found;
+}
+
+}  // namespace
+
+const std::wstring& ProgramRegistryKey() { return KeyText(); }
+
+void SetProgramRegistryKey(const std::wstring& key) { KeyText() = key; }
+
+void FinalizeFormFramework()
+{
+    ChainHead = nullptr;
+    KeyText().clear();
+}
+
+TFormManager::TFormManager(TComponent* AOwner) : TComponent(AOwner)
+{
+    TFormManager** link = &ChainHead;
+    while (*link) link = &(*link)->FNext;
+    *link = this;
+}
+
+TFormManager::~TFormManager()
+{
+    for (TFormManager** link = &ChainHead; *link; link = &(*link)->FNext) {
+        if (*link == this) {
+            *link = FNext;
+            break;
+        }
+    }
+}
+
+void TFormManager::SetRegistryKey(const std::wstring& key)
+{
+    if (key == ProgramRegistryKey()) return;
+    SetProgramRegistryKey(key);
+    BroadcastChange(fcRegistryKey);
+}
+
+TFormManager* TFormManager::FirstManager() { return ChainHead; }
+
+void TFormManager::BroadcastChange(int ChangeID)
+{
+    for (TFormManager* m = ChainHead; m;) {
+        // A handler may free its own manager; the link is taken before it runs.
+        TFormManager* next = m->FNext;
+        m->HandleChange(ChangeID);
+        m = next;
+    }
+}
+
+void TFormManager::HandleChange(int) {}
+
+// ---- Options
+
+bool TFormManager::ReadOption(const std::wstring& Valuename, bool Default)
+{
+    return ReadOptionEx(HKEY_CURRENT_USER, Valuename, Default);
+}
+
+std::int32_t TFormManager::ReadOption(const std::wstring& Valuename, std::int32_t Default)
+{
+    return ReadOptionEx(HKEY_CURRENT_USER, Valuename, Default);
+}
+
+double TFormManager::ReadOption(const std::wstring& Valuename, double Default)
+{
+    return ReadOptionEx(HKEY_CURRENT_USER, Valuename, Default);
+}
+
+std::wstring TFormManager::ReadOption(const std::wstring& Valuename, const std::wstring& Default)
+{
+    return ReadOptionEx(HKEY_CURRENT_USER, Valuename, Default);
+}
+
+std::wstring TFormManager::ReadOption(const std::wstring& Valuename, const wchar_t* Default)
+{
+    return ReadOptionEx(HKEY_CURRENT_USER, Valuename, std::wstring(Default));
+}
+
+bool TFormManager::ReadOptionEx(HKEY Key, const std::wstring& Valuename, bool Default)
+{
+    return ReadOptionValue(Key, Valuename, Default,
+                           [](TRegistry& reg, const std::wstring& name) { return reg.ReadBool(name); });
+}
+
+std::int32_t TFormManager::ReadOptionEx(HKEY Key, const std::wstring& Valuename, std::int32_t Default)
+{
+    return ReadOptionValue(Key, Valuename, Default, [](TRegistry& reg, const std::wstring& name) {
+        return static_cast<std::int32_t>(reg.ReadInteger(name));
+    });
+}
+
+double TFormManager::ReadOptionEx(HKEY Key, const std::wstring& Valuename, double Default)
+{
+    return ReadOptionValue(Key, Valuename, Default,
+                           [](TRegistry& reg, const std::wstring& name) { return reg.ReadFloat(name); });
+}
+
+std::wstring TFormManager::ReadOptionEx(HKEY Key, const std::wstring& Valuename, const std::wstring& Default)
+{
+    return ReadOptionValue(Key, Valuename, Default,
+                           [](TRegistry& reg, const std::wstring& name) { return reg.ReadString(name); });
+}
+
+std::wstring TFormManager::ReadOptionEx(HKEY Key, const std::wstring& Valuename, const wchar_t* Default)
+{
+    return ReadOptionEx(Key, Valuename, std::wstring(Default));
+}
+
+void TFormManager::WriteOption(const std::wstring& Valuename, bool Value)
+{
+    WriteOptionEx(HKEY_CURRENT_USER, Valuename, Value);
+}
+
+void TFormManager::WriteOption(const std::wstring& Valuename, std::int32_t Value)
+{
+    WriteOptionEx(HKEY_CURRENT_USER, Valuename, Value);
+}
+
+void TFormManager::WriteOption(const std::wstring& Valuename, double Value)
+{
+    WriteOptionEx(HKEY_CURRENT_USER, Valuename, Value);
+}
+
+void TFormManager::WriteOption(const std::wstring& Valuename, const std::wstring& Value)
+{
+    WriteOptionEx(HKEY_CURRENT_USER, Valuename, Value);
+}
+
+void TFormManager::WriteOption(const std::wstring& Valuename, const wchar_t* Value)
+{
+    WriteOptionEx(HKEY_CURRENT_USER, Valuename, std::wstring(Value));
+}
+
+void TFormManager::WriteOptionEx(HKEY Key, const std::wstring& Valuename, bool Value)
+{
+    WriteOptionValue(Key, Valuename, [Value](TRegistry& reg, const std::wstring& name) { reg.WriteBool(name, Value); });
+}
+
+void TFormManager::WriteOptionEx(HKEY Key, const std::wstring& Valuename, std::int32_t Value)
+{
+    WriteOptionValue(Key, Valuename,
+                     [Value](TRegistry& reg, const std::wstring& name) { reg.WriteInteger(name, Value); });
+}
+
+void TFormManager::WriteOptionEx(HKEY Key, const std::wstring& Valuename, double Value)
+{
+    WriteOptionValue(Key, Valuename,
+                     [Value](TRegistry& reg, const std::wstring& name) { reg.WriteFloat(name, Value); });
+}
+
+void TFormManager::WriteOptionEx(HKEY Key, const std::wstring& Valuename, const std::wstring& Value)
+{
+    WriteOptionValue(Key, Valuename,
+                     [&Value](TRegistry& reg, const std::wstring& name) { reg.WriteString(name, Value); });
+}
+
+void TFormManager::WriteOptionEx(HKEY Key, const std::wstring& Valuename, const wchar_t* Value)
+{
+    WriteOptionEx(Key, Valuename, std::wstring(Value));
+}
+
+// ---- Placement and language
+
+void TFormManager::ReadPlacement(TForm* Form) { ReadPlacementAt(ProgramRegistryKey(), Form); }
+
+void TFormManager::WritePlacement(TForm* Form) { WritePlacementAt(ProgramRegistryKey(), Form); }
+
+void TFormManager::ReadPlacementEx(const std::wstring& Key, TForm* Form)
+{
+    ReadPlacementAt(ProgramRegistryKey() + L"\\" + Key, Form);
+}
+
+void TFormManager::WritePlacementEx(const std::wstring& Key, TForm* Form)
+{
+    WritePlacementAt(ProgramRegistryKey() + L"\\" + Key, Form);
+}
+
+TLanguage TFormManager::ReadLanguage()
+{
+    if (ProgramRegistryKey().empty()) return txEnglish;
+    std::int32_t code = 0;
+    if (ReadLanguageCode(HKEY_CURRENT_USER, code) || ReadLanguageCode(HKEY_LOCAL_MACHINE, code))
+        return LanguageFromCode(code);
+    return txEnglish;
+}
+
+void TFormManager::WriteLanguage(TLanguage ALanguage)
+{
+    if (ProgramRegistryKey().empty()) return;
+    TRegistry reg(KEY_READ | KEY_WRITE);
+    if (!reg.OpenKey(ProgramRegistryKey(), true)) return;
+    reg.WriteInteger(LanguageValue, LanguageCode(ALanguage));
+    reg.CloseKey();
+}

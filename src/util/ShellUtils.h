@@ -7,7 +7,8 @@
 // The characters that a file name may not contain, in this order: \ / : * ? " < > |
 extern const wchar_t InvalidFileNameChars[10];
 
-// Waits until more than ms milliseconds have passed, handling the program's messages meanwhile.
+// Waits until more than ms milliseconds have passed, handling the program's messages meanwhile
+// (through the application object; before there is one it only waits).
 void Delay(uint32_t ms);
 
 // The path with "\" appended unless it already ends in one ("" gives "\").
@@ -22,7 +23,8 @@ bool IsValidFileName(const std::wstring& name);
 std::wstring RemoveInvalidChars(const std::wstring& name);
 
 // Index of the path's icon in the system image list (SHGetFileInfo, the object looked up on
-// disk); extraFlags is SHGFI_SMALLICON or 0.
+// disk); extraFlags is SHGFI_SMALLICON or 0. When the shell cannot tell, 0 (the generic
+// document icon), so the answer is always a valid index.
 int SysIconIndex(const std::wstring& path, UINT extraFlags);
 // The same for the open look of the item (SHGFI_OPENICON).
 int SysOpenIconIndex(const std::wstring& path, UINT extraFlags);

@@ -1,0 +1,214 @@
+#include "util/LineListFile.h"
+
+#include "win/Handles.h"
+
+#include <windows.h>
+#include <climits>
+
+bool (*LineListBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
+
+namespace {
+
+const char Utf8Mark[] = "\xEF\xBB\xBF";
+const char Utf16LEMark[] = "\xFF\xFE";
+const char Utf16BEMark[] = "\xFE\xFF";
+
+bool StartsWith(const std::string& bytes, const char* mark, size_t length)
+{
+    return bytes.size() >= length && bytes.compare(0, length, mark, length) == 0;
+}
+
+// Code-page text to UTF-16. Without MB_ERR_INVALID_CHARS the system never refuses input: bad
+// sequences come out as replacement characters. The size limit of the files keeps the length
+// far below INT_MAX.
+std::wstring DecodeCodePage(UINT codePage, const char* data, size_t size)
+{
+    if (size == 0 || size > INT_MAX) return std::wstring();
+    const int length = static_cast<int>(size);
+    int needed = MultiByteToWideChar(codePage, 0, data, length, nullptr, 0);
+    if (needed <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(needed), L'\0');
+    int got = MultiByteToWideChar(codePage, 0, data, length, &text[0], needed);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+std::wstring DecodeUtf16(const char* data, size_t size, bool bigEndian)
+{
+    std::wstring text(size / 2, L'\0');  // an odd last byte has no partner and is dropped
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char first = static_cast<unsigned char>(data[2 * i]);
+        unsigned char second = static_cast<unsigned char>(data[2 * i + 1]);
+        text[i] = bigEndian ? static_cast<wchar_t>((first << 8) | second) : static_cast<wchar_t>((second << 8) | first);
+    }
+    return text;
+}
+
+void AppendCodePage(std::string& out, UINT codePage, const std::wstring& text)
+{
+    if (text.empty() || text.size() > INT_MAX / 4) return;
+    const int length = static_cast<int>(text.size());
+    int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return;
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(needed));
+    int got = WideCharToMultiByte(codePage, 0, text.data(), length, &out[at], needed, nullptr, nullptr);
+    out.resize(at + (got > 0 ? static_cast<size_t>(got) : 0));
+}
+
+void AppendUtf16(std::string& out, const std::wstring& text, bool bigEndian)
+{
+    for (wchar_t c : text) {
+        char high = static_cast<char>((c >> 8) & 0xFF), low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+}
+
+void SplitLines(const std::wstring& text, TStrings& lines)
+{
+    size_t start = 0, i = 0;
+    while (i < text.size()) {
+        wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n') {
+            lines.Add(text.substr(start, i - start));
+            if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.Add(text.substr(start));
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    const size_t chunk = 1u << 20;
+    for (size_t at = 0; at < bytes.size();) {
+        DWORD part = static_cast<DWORD>(bytes.size() - at < chunk ? bytes.size() - at : chunk);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + at, part, &written, nullptr) || written != part) return false;
+        at += part;
+    }
+    return true;
+}
+
+// Creates a new file beside the target, never one that already exists.
+UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& temporaryPath)
+{
+    wchar_t pid[16];
+    wsprintfW(pid, L"%lx", GetCurrentProcessId());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = path + L"." + pid + L"-" + std::to_wstring(attempt) + L".tmp";
+        UniqueFile file(CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return file;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    temporaryPath.clear();
+    return UniqueFile();
+}
+
+}  // namespace
+
+TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines)
+{
+    TextEncoding encoding = TextEncoding::Ansi;
+    std::wstring text;
+    // The text ends at the first NUL, which is cut off before decoding so that a file of zeros
+    // costs nothing. A zero byte is a NUL in UTF-8 and in every ANSI code page (no lead or trail
+    // byte is 0); in UTF-16 it takes a zero code unit.
+    const bool utf16LE = StartsWith(bytes, Utf16LEMark, 2), utf16BE = StartsWith(bytes, Utf16BEMark, 2);
+    if (utf16LE || utf16BE) {
+        encoding = utf16BE ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        size_t end = 2;
+        while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
+        text = DecodeUtf16(bytes.data() + 2, end - 2, utf16BE);
+    } else {
+        const bool utf8 = StartsWith(bytes, Utf8Mark, 3);
+        if (utf8) encoding = TextEncoding::Utf8;
+        const size_t start = utf8 ? 3 : 0;
+        size_t end = bytes.find('\0', start);
+        if (end == std::string::npos) end = bytes.size();
+        text = DecodeCodePage(utf8 ? CP_UTF8 : CP_ACP, bytes.data() + start, end - start);
+    }
+    lines.Clear();
+    SplitLines(text, lines);
+    return encoding;
+}
+
+std::string EncodeLineList(const TStrings& lines, TextEncoding encoding)
+{
+    std::string out;
+    switch (encoding) {
+    case TextEncoding::Ansi: break;
+    case TextEncoding::Utf8: out.assign(Utf8Mark, 3); break;
+    case TextEncoding::Utf16LE: out.assign(Utf16LEMark, 2); break;
+    case TextEncoding::Utf16BE: out.assign(Utf16BEMark, 2); break;
+    }
+    // One entry at a time: the lengths that the conversion calls take stay small.
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::wstring line = lines[i] + L"\r\n";
+        switch (encoding) {
+        case TextEncoding::Ansi: AppendCodePage(out, CP_ACP, line); break;
+        case TextEncoding::Utf8: AppendCodePage(out, CP_UTF8, line); break;
+        case TextEncoding::Utf16LE: AppendUtf16(out, line, false); break;
+        case TextEncoding::Utf16BE: AppendUtf16(out, line, true); break;
+        }
+    }
+    return out;
+}
+
+LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding)
+{
+    lines.Clear();
+    encoding = TextEncoding::Ansi;
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? LineListResult::NotFound
+                                                                                : LineListResult::ReadFailed;
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return LineListResult::ReadFailed;
+    if (static_cast<uint64_t>(size.QuadPart) > MaxLineListFileSize) return LineListResult::TooLarge;
+
+    // Read no more than the size seen: a file that grows meanwhile cannot pass the limit.
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD part = 0;
+        if (!ReadFile(file.get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &part, nullptr))
+            return LineListResult::ReadFailed;
+        if (part == 0) break;  // the file shrank meanwhile
+        got += part;
+    }
+    bytes.resize(got);
+    encoding = DecodeLineList(bytes, lines);
+    return LineListResult::Ok;
+}
+
+LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding)
+{
+    const std::string bytes = EncodeLineList(lines, encoding);
+    std::wstring temporaryPath;
+    {
+        UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
+        if (!file) return LineListResult::WriteFailed;
+        bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+        if (!written) {
+            file.reset();
+            DeleteFileW(temporaryPath.c_str());
+            return LineListResult::WriteFailed;
+        }
+    }  // closed before the move: an open file cannot be renamed
+    bool replaced = (!LineListBeforeReplace || LineListBeforeReplace(temporaryPath)) &&
+                    MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) {
+        DeleteFileW(temporaryPath.c_str());
+        return LineListResult::WriteFailed;
+    }
+    return LineListResult::Ok;
+}

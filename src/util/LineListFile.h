@@ -1,0 +1,72 @@
+#pragma once
+// Line-list files: the text files that keep one list entry per line (links.dat, runfiles.dat).
+//
+// Reading
+// - A file that begins with the byte-order mark of UTF-8 (EF BB BF), UTF-16 little-endian
+//   (FF FE) or UTF-16 big-endian (FE FF) is decoded in that encoding; any other file in the
+//   system's ANSI code page (CP_ACP). The mark is not part of the text.
+// - The first NUL character ends the text; whatever follows it is ignored.
+// - CR LF, a lone CR and a lone LF each end an entry. A line break at the very end adds no
+//   empty entry; empty lines inside are empty entries. An empty text gives no entries.
+// - Bad input never fails the read and never throws:
+//   * UTF-16 with an odd number of bytes after the mark: the dangling last byte is dropped;
+//   * UTF-16 with unpaired surrogates: kept as they are;
+//   * invalid UTF-8: each bad sequence becomes U+FFFD, as the system's decoder does without
+//     strict checking;
+//   * ANSI bytes: whatever the code page maps them to.
+// - Files larger than MaxLineListFileSize are not read at all (TooLarge).
+//
+// Writing
+// - Every entry is written followed by CR LF, the last one included, after the mark of the
+//   encoding (none for ANSI). An empty list writes only the mark, so 0 bytes in ANSI.
+// - Characters that the ANSI code page cannot hold are written as its default character
+//   (usually "?"); entries that hold CR, LF or NUL are written as they are and so read back
+//   split or cut. Only the Unicode encodings keep every list exactly.
+// - The file is replaced atomically: the text goes to a temporary file beside the target (same
+//   folder, named after it with ".<process id>-<n>.tmp" appended), is flushed to disk, and is
+//   then moved over the target with MoveFileExW (MOVEFILE_REPLACE_EXISTING |
+//   MOVEFILE_WRITE_THROUGH). On any failure the temporary file is deleted and the old file, if
+//   there was one, is left whole. The new file has default attributes and security.
+//
+// None of these functions throws for an I/O failure; they answer with a LineListResult.
+#include "win/StringList.h"
+
+#include <cstdint>
+#include <string>
+
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+enum class LineListResult {
+    Ok,
+    // The file (or its folder) does not exist: the list is empty and the encoding ANSI, which
+    // is also what a first write should use.
+    NotFound,
+    // The file is larger than MaxLineListFileSize and was not read.
+    TooLarge,
+    // The file exists but could not be opened or read (locked, no access, a folder, ...).
+    ReadFailed,
+    // The new content could not be written or put in place; the old file is unchanged.
+    WriteFailed,
+};
+
+// No line list that the programs keep comes anywhere near this; a bigger file is not one of
+// ours, and reading it would only tie up memory.
+constexpr uint64_t MaxLineListFileSize = 64ull * 1024 * 1024;
+
+// Decodes the bytes of a line-list file into lines (the list is replaced) and tells the
+// encoding that they were found in.
+TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines);
+// The bytes of a line-list file holding the lines in the encoding, mark included.
+std::string EncodeLineList(const TStrings& lines, TextEncoding encoding);
+
+// Reads the file into lines (the list is replaced) and its encoding. Unless the result is Ok,
+// the list is empty and the encoding is Ansi. A caller that got TooLarge or ReadFailed should
+// not write the file back later: it would replace content that it never saw.
+LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding);
+// Replaces the file with the lines in the encoding (see Writing above). Ok or WriteFailed.
+LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);
+
+// Called by WriteLineListFile after the temporary file has been written, flushed and closed,
+// just before it replaces the target. Null in the programs; a test sets it to interrupt the
+// write at that point: returning false makes the write fail as a failed move would.
+extern bool (*LineListBeforeReplace)(const std::wstring& temporaryPath);

@@ -1,0 +1,303 @@
+#include "util/LineListFile.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+Lines Items(const TStrings& list)
+{
+    Lines items;
+    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+    return items;
+}
+
+void Fill(TStrings& list, const Lines& lines)
+{
+    list.Clear();
+    for (const std::wstring& line : lines) list.Add(line);
+}
+
+// Names of the files in a folder, "." and ".." left out.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+const char* EncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Ansi: return "Ansi";
+    case TextEncoding::Utf8: return "Utf8";
+    case TextEncoding::Utf16LE: return "Utf16LE";
+    case TextEncoding::Utf16BE: return "Utf16BE";
+    }
+    return "?";
+}
+
+TEST(LineListFile, WritesExactBytesAndReadsThemBackInEveryEncoding)
+{
+    const Lines mixed = {L"Editor\tC:\\Tools\\editor.exe", L"", L"\u00FC\u20AC"};
+    struct Case {
+        TextEncoding Encoding;
+        Lines Entries;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {TextEncoding::Ansi, {L"Editor\tC:\\e.exe", L"", L"x"}, std::string("Editor\tC:\\e.exe\r\n\r\nx\r\n")},
+        {TextEncoding::Ansi, {}, std::string()},
+        {TextEncoding::Utf8, mixed,
+         std::string("\xEF\xBB\xBF" "Editor\tC:\\Tools\\editor.exe\r\n\r\n\xC3\xBC\xE2\x82\xAC\r\n")},
+        {TextEncoding::Utf8, {}, std::string("\xEF\xBB\xBF")},
+        {TextEncoding::Utf16LE, {L"a\tb", L"", L"\u00FC\u20AC"},
+         std::string("\xFF\xFE" "a\0\t\0b\0\r\0\n\0\r\0\n\0\xFC\0\xAC\x20\r\0\n\0", 24)},
+        {TextEncoding::Utf16LE, {}, std::string("\xFF\xFE")},
+        {TextEncoding::Utf16BE, {L"a\tb", L"", L"\u00FC\u20AC"},
+         std::string("\xFE\xFF" "\0a\0\t\0b\0\r\0\n\0\r\0\n\0\xFC\x20\xAC\0\r\0\n", 24)},
+        {TextEncoding::Utf16BE, {}, std::string("\xFE\xFF")},
+    };
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EncodingName(c.Encoding));
+        TStringList list;
+        Fill(list, c.Entries);
+        ASSERT_EQ(WriteLineListFile(path, list, c.Encoding), LineListResult::Ok);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), c.Bytes);
+
+        TStringList back;
+        back.Add(L"stale");
+        TextEncoding encoding = c.Encoding == TextEncoding::Ansi ? TextEncoding::Utf8 : TextEncoding::Ansi;
+        ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
+        EXPECT_EQ(encoding, c.Encoding);
+        EXPECT_EQ(Items(back), c.Entries);
+    }
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+}
+
+TEST(LineListFile, DecodesLineBreaksNulAndMarks)
+{
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        TextEncoding Encoding;
+        Lines Entries;
+    };
+    const Case cases[] = {
+        {"three break forms", "a\r\nb\rc\nd", TextEncoding::Ansi, {L"a", L"b", L"c", L"d"}},
+        {"final break adds nothing", "a\r\nb\r\n", TextEncoding::Ansi, {L"a", L"b"}},
+        {"no final break", "a\r\nb", TextEncoding::Ansi, {L"a", L"b"}},
+        {"empty lines inside", "a\r\n\r\n\n\rb\n", TextEncoding::Ansi, {L"a", L"", L"", L"", L"b"}},
+        {"LF CR is two breaks", "a\n\r", TextEncoding::Ansi, {L"a", L""}},
+        {"only a break", "\r\n", TextEncoding::Ansi, {L""}},
+        {"empty file", "", TextEncoding::Ansi, {}},
+        {"NUL ends the text", std::string("a\r\nb\0c\r\nd", 9), TextEncoding::Ansi, {L"a", L"b"}},
+        {"NUL first", std::string("\0a\r\n", 4), TextEncoding::Ansi, {}},
+        {"UTF-8 mark only", "\xEF\xBB\xBF", TextEncoding::Utf8, {}},
+        {"UTF-8", "\xEF\xBB\xBF\xC3\xBC\n\xE2\x82\xAC", TextEncoding::Utf8, {L"\u00FC", L"\u20AC"}},
+        {"UTF-8 NUL", std::string("\xEF\xBB\xBFx\0y", 6), TextEncoding::Utf8, {L"x"}},
+        {"UTF-16LE", std::string("\xFF\xFE" "a\0\n\0b\0", 8), TextEncoding::Utf16LE, {L"a", L"b"}},
+        {"UTF-16BE", std::string("\xFE\xFF\0a\0\r\0\n\0b", 10), TextEncoding::Utf16BE, {L"a", L"b"}},
+        {"UTF-16 NUL unit", std::string("\xFF\xFE" "a\0\0\0b\0", 8), TextEncoding::Utf16LE, {L"a"}},
+        {"UTF-16 zero byte inside a unit", std::string("\xFF\xFE" "\0\x01", 4), TextEncoding::Utf16LE, {L"\u0100"}},
+        {"UTF-16 mark only", "\xFE\xFF", TextEncoding::Utf16BE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList list;
+        list.Add(L"stale");
+        EXPECT_EQ(DecodeLineList(c.Bytes, list), c.Encoding);
+        EXPECT_EQ(Items(list), c.Entries);
+    }
+    // Half a mark is no mark: two ANSI characters, whatever the code page makes of them.
+    TStringList list;
+    EXPECT_EQ(DecodeLineList("\xEF\xBB", list), TextEncoding::Ansi);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_FALSE(list[0].empty());
+}
+
+TEST(LineListFile, BadInputDecodesToAClearResult)
+{
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        Lines Entries;
+    };
+    const Case cases[] = {
+        {"odd UTF-16LE length", std::string("\xFF\xFE" "a\0b", 5), {L"a"}},
+        {"odd UTF-16BE length", std::string("\xFE\xFF\0a\0", 5), {L"a"}},
+        {"UTF-16 mark and one byte", std::string("\xFF\xFE" "a", 3), {}},
+        {"unpaired surrogate kept", std::string("\xFF\xFE\x00\xD8x\0", 6), {L"\xD800x"}},
+        {"invalid UTF-8 byte", "\xEF\xBB\xBF" "a\xFF" "b\r\n", {L"a\uFFFDb"}},
+        {"lone UTF-8 continuation byte", "\xEF\xBB\xBF\x80", {L"\uFFFD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList list;
+        DecodeLineList(c.Bytes, list);
+        EXPECT_EQ(Items(list), c.Entries);
+    }
+}
+
+TEST(LineListFile, RandomBytesNeverBreakTheDecoder)
+{
+    std::mt19937 random(20240611u);
+    const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = marks[round % 4];
+        const int length = static_cast<int>(random() % 300);
+        for (int i = 0; i < length; ++i) bytes += static_cast<char>(random() % 256);
+
+        TStringList list;
+        const TextEncoding encoding = DecodeLineList(bytes, list);
+        for (const std::wstring& entry : Items(list))
+            ASSERT_EQ(entry.find_first_of(std::wstring(L"\r\n\0", 3)), std::wstring::npos) << "round " << round;
+        // Whatever came out, the Unicode encodings write it and read it back unchanged.
+        if (encoding != TextEncoding::Ansi) {
+            TStringList again;
+            EXPECT_EQ(DecodeLineList(EncodeLineList(list, encoding), again), encoding) << "round " << round;
+            EXPECT_EQ(Items(again), Items(list)) << "round " << round;
+        }
+    }
+}
+
+TEST(LineListFile, ReadFailuresLeaveAnEmptyAnsiList)
+{
+    orbtest::ScratchFolder scratch;
+    struct Case {
+        const char* Name;
+        std::wstring Path;
+        LineListResult Expected;
+    };
+    const std::wstring locked = scratch.File(L"locked.dat");
+    orbtest::WriteFileBytes(locked, "a\r\n");
+    const Case cases[] = {
+        {"missing file", scratch.File(L"links.dat"), LineListResult::NotFound},
+        {"missing folder", scratch.File(L"gone\\links.dat"), LineListResult::NotFound},
+        {"a folder", scratch.Path(), LineListResult::ReadFailed},
+        {"locked file", locked, LineListResult::ReadFailed},
+    };
+    HANDLE lock = CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList list;
+        list.Add(L"stale");
+        TextEncoding encoding = TextEncoding::Utf8;
+        EXPECT_EQ(ReadLineListFile(c.Path, list, encoding), c.Expected);
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(encoding, TextEncoding::Ansi);
+    }
+    CloseHandle(lock);
+}
+
+TEST(LineListFile, FilesAboveTheSizeLimitAreRefused)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"big.dat");
+    auto makeFile = [&](uint64_t size) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size - 3);
+        ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file, "z\r\n", 3, &written, nullptr));  // a sparse run of zeros, then a line
+        CloseHandle(file);
+    };
+    TStringList list;
+    TextEncoding encoding;
+
+    makeFile(MaxLineListFileSize + 1);
+    list.Add(L"stale");
+    EXPECT_EQ(ReadLineListFile(path, list, encoding), LineListResult::TooLarge);
+    EXPECT_EQ(list.Count(), 0);
+
+    // At the limit the file is read; the zeros at its start make it an empty text.
+    makeFile(MaxLineListFileSize);
+    EXPECT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Ok);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+// Puts a hook in place for the lifetime of the object.
+class ReplaceHook {
+public:
+    explicit ReplaceHook(bool (*hook)(const std::wstring&)) { LineListBeforeReplace = hook; }
+    ~ReplaceHook() { LineListBeforeReplace = nullptr; }
+    ReplaceHook(const ReplaceHook&) = delete;
+    ReplaceHook& operator=(const ReplaceHook&) = delete;
+};
+
+std::wstring SeenTemporaryPath;
+std::string SeenTemporaryBytes;
+bool FailBeforeReplace(const std::wstring& temporaryPath)
+{
+    SeenTemporaryPath = temporaryPath;
+    SeenTemporaryBytes = orbtest::ReadFileBytes(temporaryPath);
+    return false;
+}
+
+TEST(LineListFile, AnInterruptedWriteLeavesTheOldFileWhole)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"runfiles.dat");
+    const std::string old("\xFF\xFE" "o\0l\0d\0\r\0\n\0", 12);
+    orbtest::WriteFileBytes(path, old);
+    TStringList list;
+    Fill(list, {L"new", L"entries"});
+    {
+        ReplaceHook hook(FailBeforeReplace);
+        SeenTemporaryPath.clear();
+        EXPECT_EQ(WriteLineListFile(path, list, TextEncoding::Utf8), LineListResult::WriteFailed);
+    }
+    // The new text was complete in a file of the same folder when the write was cut off.
+    EXPECT_EQ(SeenTemporaryPath.rfind(scratch.Path(), 0), 0u) << testing::PrintToString(SeenTemporaryPath);
+    EXPECT_EQ(SeenTemporaryBytes, "\xEF\xBB\xBFnew\r\nentries\r\n");
+    EXPECT_EQ(orbtest::ReadFileBytes(path), old);
+    EXPECT_EQ(GetFileAttributesW(SeenTemporaryPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+
+    // Without the interruption the same write replaces the file.
+    EXPECT_EQ(WriteLineListFile(path, list, TextEncoding::Utf8), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBFnew\r\nentries\r\n");
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+}
+
+TEST(LineListFile, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    orbtest::WriteFileBytes(path, "old\r\n");
+    TStringList list;
+    Fill(list, {L"new"});
+    {
+        // Another program has the file open and does not allow it to be deleted or renamed.
+        HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(WriteLineListFile(path, list, TextEncoding::Ansi), LineListResult::WriteFailed);
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "old\r\n");
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+
+    EXPECT_EQ(WriteLineListFile(scratch.File(L"gone\\links.dat"), list, TextEncoding::Ansi), LineListResult::WriteFailed);
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+}
+
+}  // namespace

@@ -57,10 +57,32 @@ void CALLBACK LaterProc(HWND, UINT, UINT_PTR id, DWORD)
 }
 }  // namespace
 
-void Later(int ms, std::function<void()> action)
+UINT_PTR Later(int ms, std::function<void()> action)
 {
     UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(ms > 0 ? ms : 1), LaterProc);
     LaterActions()[id] = std::move(action);
+    return id;
+}
+
+void CancelLater(UINT_PTR id)
+{
+    auto it = LaterActions().find(id);
+    if (it == LaterActions().end()) return;
+    KillTimer(nullptr, id);
+    LaterActions().erase(it);
+}
+
+UINT_PTR LaterScope::operator()(int ms, std::function<void()> action)
+{
+    UINT_PTR id = Later(ms, std::move(action));
+    FIds.push_back(id);
+    return id;
+}
+
+void LaterScope::CancelAll()
+{
+    for (UINT_PTR id : FIds) CancelLater(id);
+    FIds.clear();
 }
 
 void SideEffectLog::Reset()

@@ -16,8 +16,25 @@ namespace orbtest {
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Handles messages for the given time.
 void PumpFor(int ms);
-// Runs an action from the message loop after a delay (inside a modal run, for example).
-void Later(int ms, std::function<void()> action);
+// Runs an action from the message loop after a delay (inside a modal run, for example);
+// returns an id for CancelLater.
+UINT_PTR Later(int ms, std::function<void()> action);
+// Drops an action that has not run yet.
+void CancelLater(UINT_PTR id);
+// Cancels its pending actions when it goes out of scope, so that no action outlives the test
+// whose objects it uses.
+class LaterScope {
+public:
+    LaterScope() = default;
+    LaterScope(const LaterScope&) = delete;
+    LaterScope& operator=(const LaterScope&) = delete;
+    ~LaterScope() { CancelAll(); }
+    UINT_PTR operator()(int ms, std::function<void()> action);
+    void CancelAll();
+
+private:
+    std::vector<UINT_PTR> FIds;
+};
 
 // Records what the program would have done outside the process. Installed for the whole test
 // program by its main; Reset clears the records and restores the recording functions.

@@ -9,6 +9,7 @@ bool StartupOk = true;
 std::int32_t FolderIndex = 1;
 std::int32_t FolderSize = 8;
 bool AddMenuSelection = false;
+bool LeftDown = false;
 
 TImageList* SystemImageList = nullptr;
 TStringList* LinkList = nullptr;
@@ -23,6 +24,7 @@ void ResetProgramState()
     FolderIndex = 1;
     FolderSize = 8;
     AddMenuSelection = false;
+    LeftDown = false;
     SystemImageList = nullptr;
     LinkList = nullptr;
     MainForm = nullptr;

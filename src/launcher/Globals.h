@@ -17,6 +17,7 @@ extern bool StartupOk;              // false once the user abandoned the choice 
 extern std::int32_t FolderIndex;    // 0: the current user's Programs folder, 1: all users'
 extern std::int32_t FolderSize;     // tree font size in points: 8, 10 or 12 after start-up
 extern bool AddMenuSelection;       // programs started from the tree join the quick links
+extern bool LeftDown;               // the left button went down on the tree and has not come up
 
 extern TImageList* SystemImageList;  // the system's small icons, shared, never destroyed
 extern TStringList* LinkList;        // quick links: name, TAB, path

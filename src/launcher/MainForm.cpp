@@ -1,6 +1,40 @@
 #include "launcher/MainForm.h"
 
+#include "controls/GraphicButton.h"
 #include "framework/FormManager.h"
+#include "launcher/Globals.h"
+#include "launcher/Pictures.h"
+#include "launcher/ProgramTree.h"
+#include "launcher/QuickLinks.h"
+#include "launcher/SystemInfo.h"
+#include "layout/SizeManager.h"
+#include "win/Image.h"
+#include "win/ImageList.h"
+#include "win/Menus.h"
+#include "win/SideEffects.h"
+#include "win/StdControls.h"
+#include "win/Timer.h"
+
+const wchar_t* const VersionLabelDesignText = L"\u00A9 Corvalin, Version: ";
+
+namespace {
+const TColor LauncherBackground = 0x555555;
+
+// A file (not a folder) exists at the path; links are followed by the system's attribute query.
+bool FileExistsAt(const std::wstring& path)
+{
+    if (path.empty()) return false;
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void SetFont(TFont& font, const wchar_t* name, int pixels, TColor color)
+{
+    font.SetName(name);
+    font.SetHeight(-pixels);
+    font.SetColor(color);
+}
+}  // namespace
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -9,10 +43,193 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsSizeToolWin);
     SetBorderIcons(0);
     SetPosition(poDefault);
-    SetColor(0x555555);
+    SetColor(LauncherBackground);
+    SetFont(Font(), L"Segoe UI", 13, clWindowText);
     SetClientSize(514, 497);
-    FormManager1 = CreateNamed<TFormManager>(this, L"FormManager1");
+    CreateComponents();
+    GiveDesignData();
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    OnResize = [this](TObject* s) { FormResize(s); };
     FinishCreate();
+}
+
+void TMainForm::CreateComponents()
+{
+    UserLabel = CreateNamed<TLabel>(this, L"UserLabel");
+    FormManager1 = CreateNamed<TFormManager>(this, L"FormManager1");
+    ShellTreeView1 = CreateNamed<TShellTreeView>(this, L"ShellTreeView1");
+    SizeManager1 = CreateNamed<TSizeManager>(this, L"SizeManager1");
+    UserImage = CreateNamed<TImage>(this, L"UserImage");
+    Timer1 = CreateNamed<TTimer>(this, L"Timer1");
+    VersionLabel = CreateNamed<TLabel>(this, L"VersionLabel");
+    PopupMenu1 = CreateNamed<TPopupMenu>(this, L"PopupMenu1");
+    CreateMenuItems();
+    CreateButtons();
+    PopupMenu2 = CreateNamed<TPopupMenu>(this, L"PopupMenu2");
+    PopupMenu2->SetOwnerDraw(true);
+
+    SetPopupMenu(PopupMenu1);
+
+    TShellTreeView* tree = ShellTreeView1;
+    tree->SetParent(this);
+    tree->SetBounds(8, 8, 333, 481);
+    tree->SetColor(LauncherBackground);
+    SetFont(tree->Font(), L"Segoe UI", 13, clWindow);
+    tree->SetHideSelection(false);
+    tree->SetIndent(19);
+    tree->SetRightClickSelect(true);
+    tree->SetShowButtons(false);
+    tree->SetShowLines(false);
+    tree->SetShowRoot(false);
+    tree->SetPopupMenu(PopupMenu1);
+    tree->SetTabStop(true);
+    tree->OnClick = [this](TObject* s) { ShellTreeView1Click(s); };
+    tree->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { ShellTreeView1KeyDown(s, key, shift); };
+
+    UserImage->SetParent(this);
+    UserImage->SetBounds(347, 8, 168, 98);
+    UserImage->SetCenter(true);
+    UserImage->SetTransparent(true);
+    UserImage->SetPopupMenu(PopupMenu1);
+    DrawUserPicture(UserImage->Picture());
+
+    // Three lines (name, empty line, computer) need 72 pixels at this font; the label ends
+    // well above the first button.
+    UserLabel->SetParent(this);
+    UserLabel->SetBounds(344, 112, 168, 72);
+    UserLabel->SetAlignment(taCenter);
+    UserLabel->SetLayout(tlCenter);
+    UserLabel->SetWordWrap(true);
+    SetFont(UserLabel->Font(), L"Segoe UI", 17, clWindow);
+    UserLabel->SetPopupMenu(PopupMenu1);
+
+    VersionLabel->SetParent(this);
+    VersionLabel->SetBounds(344, 477, 168, 12);
+    VersionLabel->SetAlignment(taCenter);
+    SetFont(VersionLabel->Font(), L"Tahoma", 9, clWindowText);
+    VersionLabel->SetCaption(VersionLabelDesignText);
+
+    Timer1->SetInterval(250);
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+}
+
+void TMainForm::CreateMenuItems()
+{
+    struct Item {
+        TMenuItem** Field;
+        const wchar_t* Name;
+        const wchar_t* Caption;
+    };
+    // Declaration order (CurrentUser1 first) differs from the menu's order (AllUsers1 first).
+    const Item declared[] = {
+        {&CurrentUser1, L"CurrentUser1", L"Aktueller Benutzer"}, {&AllUsers1, L"AllUsers1", L"Alle Benutzer"},
+        {&N1, L"N1", L"-"},          {&SmallFont1, L"SmallFont1", L"Kleine Schrift"},
+        {&MiddleFont1, L"MiddleFont1", L"Mittlere Schrift"},     {&LargeFont1, L"LargeFont1", L"Große Schrift"},
+        {&N2, L"N2", L"-"},          {&Logoff1, L"Logoff1", L"Benutzer wechseln"},
+        {&Reboot1, L"Reboot1", L"Neu starten"},                  {&Shutdown1, L"Shutdown1", L"Herunterfahren"},
+        {&N3, L"N3", L"-"},          {&Delete1, L"Delete1", L"Löschen"},
+        {&N4, L"N4", L"-"},          {&Open1, L"Open1", L"Öffnen..."},
+    };
+    for (const Item& item : declared) {
+        *item.Field = CreateNamed<TMenuItem>(this, item.Name);
+        (*item.Field)->SetCaption(item.Caption);
+    }
+    for (TMenuItem* item : {AllUsers1, CurrentUser1, N1, SmallFont1, MiddleFont1, LargeFont1, N2, Logoff1, Reboot1,
+                            Shutdown1, N3, Delete1, N4, Open1})
+        PopupMenu1->Items()->Add(item);
+    PopupMenu1->OnPopup = [this](TObject* s) { PopupMenu1Popup(s); };
+    SmallFont1->OnClick = [this](TObject* s) { SmallFont1Click(s); };
+    MiddleFont1->OnClick = [this](TObject* s) { MiddleFont1Click(s); };
+    LargeFont1->OnClick = [this](TObject* s) { LargeFont1Click(s); };
+}
+
+void TMainForm::CreateButtons()
+{
+    struct Button {
+        TGraphicButton** Field;
+        const wchar_t* Name;
+        RECT Bounds;  // left, top, width, height
+        const wchar_t* Caption;
+    };
+    const Button buttons[] = {
+        {&GraphicButton1, L"GraphicButton1", {347, 200, 160, 41}, L"Systemsteuerung"},
+        {&GraphicButton2, L"GraphicButton2", {347, 248, 160, 41}, L"Information"},
+        {&GraphicButton3, L"GraphicButton3", {347, 304, 160, 41}, L"Ausführen"},
+        {&GraphicButton4, L"GraphicButton4", {347, 352, 160, 41}, L"Ordner erstellen"},
+        {&GraphicButton5, L"GraphicButton5", {384, 423, 41, 28}, L""},
+        {&GraphicButton6, L"GraphicButton6", {432, 423, 41, 28}, L""},
+    };
+    for (const Button& b : buttons) {
+        TGraphicButton* button = CreateNamed<TGraphicButton>(this, b.Name);
+        *b.Field = button;
+        button->SetParent(this);
+        button->SetBounds(b.Bounds.left, b.Bounds.top, b.Bounds.right, b.Bounds.bottom);
+        button->SetCaption(b.Caption);
+        button->SetNumGlyph(1);
+        button->SetLayout(ltGlyphLeft);
+        button->SetShowCaption(true);
+        button->SetTransparent(true);
+        button->SetCanClick(true);
+        button->SetAllowAllUp(false);
+        button->SetUpDownStyle(false);
+        button->SetFrame(true);
+        button->SetFrameStyle(fsRectangle);
+        button->SetFrameColor(clGray);
+        button->SetSelectFrameColor(clSilver);
+        button->SetSelectColor(LauncherBackground);
+        button->SetBevelLight(clBtnHighlight);
+        button->SetBevelShadow(clBtnShadow);
+        button->SetButtonLight(0xAAFFFF);
+        button->SetButtonShadow(0x55DFFF);
+        button->SetButtonGradient(false);
+        button->SetColor(LauncherBackground);
+        SetFont(button->Font(), L"Segoe UI", 13, clWindow);
+    }
+    TBitmap glyph;
+    DrawArrowGlyph(glyph);
+    GraphicButton5->SetGlyph(glyph);
+    DrawDotsGlyph(glyph);
+    GraphicButton6->SetGlyph(glyph);
+}
+
+void TMainForm::GiveDesignData()
+{
+    // Name, stretch width, stretch height, follow right, follow bottom, then the left, right,
+    // top and bottom distances; sorted by name, one line for every component.
+    SizeManager1->SetDesignData({
+        L"AllUsers1\t0\t0\t0\t0",
+        L"CurrentUser1\t0\t0\t0\t0",
+        L"Delete1\t0\t0\t0\t0",
+        L"FormManager1\t0\t0\t0\t0",
+        L"GraphicButton1\t0\t0\t1\t0\t347\t7\t200\t256",
+        L"GraphicButton2\t0\t0\t1\t0\t347\t7\t248\t208",
+        L"GraphicButton3\t0\t0\t1\t0\t347\t7\t304\t152",
+        L"GraphicButton4\t0\t0\t1\t0\t347\t7\t352\t104",
+        L"GraphicButton5\t0\t0\t1\t0\t384\t89\t423\t43",
+        L"GraphicButton6\t0\t0\t1\t0\t432\t41\t423\t43",
+        L"LargeFont1\t0\t0\t0\t0",
+        L"Logoff1\t0\t0\t0\t0",
+        L"MiddleFont1\t0\t0\t0\t0",
+        L"N1\t0\t0\t0\t0",
+        L"N2\t0\t0\t0\t0",
+        L"N3\t0\t0\t0\t0",
+        L"N4\t0\t0\t0\t0",
+        L"Open1\t0\t0\t0\t0",
+        L"PopupMenu1\t0\t0\t0\t0",
+        L"PopupMenu2\t0\t0\t0\t0",
+        L"Reboot1\t0\t0\t0\t0",
+        L"ShellTreeView1\t1\t1\t0\t0\t8\t173\t8\t8",
+        L"Shutdown1\t0\t0\t0\t0",
+        L"SmallFont1\t0\t0\t0\t0",
+        L"StringComp1\t0\t0\t0\t0",
+        L"Timer1\t0\t0\t0\t0",
+        L"UserImage\t0\t0\t1\t0\t347\t-1\t8\t391",
+        L"UserLabel\t0\t0\t1\t0\t344\t2\t112\t344",
+        L"VersionLabel\t0\t0\t1\t1\t344\t2\t477\t8",
+    });
 }
 
 void TMainForm::CreateParams(TCreateParams& params)
@@ -20,4 +237,128 @@ void TMainForm::CreateParams(TCreateParams& params)
     TForm::CreateParams(params);
     params.WinClassName = L"TMainForm";
     params.ExStyle |= WS_EX_DLGMODALFRAME;
+}
+
+void TMainForm::SetTreeRoot(const std::wstring& root) { ShellTreeView1->SetRoot(root); }
+
+const std::wstring& TMainForm::TreeRoot() const { return ShellTreeView1->Root(); }
+
+void TMainForm::FormCreate(TObject*)
+{
+    PopupMenu2->SetImages(SystemImageList);
+    UserLabel->SetCaption(WindowsUserName() + L"\r\n\r\n" + WindowsComputerName());
+    VersionLabel->SetCaption(std::wstring(VersionLabelDesignText) + FileVersionText(ProgramFileName()));
+}
+
+void TMainForm::FormShow(TObject*)
+{
+    FormManager1->ReadPlacement(this);
+    ShellTreeView1->SetRowSelect(true);
+    ShellTreeView1->OnCustomDrawItem = [this](TObject* s, TTreeNode* node, unsigned state, bool& draw) {
+        ShellTreeView1CustomDrawItem(s, node, state, draw);
+    };
+    if (TTreeNode* selected = ShellTreeView1->Selected(); selected && selected->HasChildren()) selected->Expand(false);
+    ShellTreeView1->Font().SetSize(FolderSize);
+    LeftDown = false;
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction&) {}
+
+void TMainForm::FormDestroy(TObject*) {}
+
+void TMainForm::FormResize(TObject*) { SizeManager1->ResizeForm(); }
+
+void TMainForm::WndProc(TMessage& m)
+{
+    TForm::WndProc(m);
+    switch (m.Msg) {
+    case WM_ACTIVATE:
+        if (LOWORD(m.WParam) == WA_INACTIVE && HandleAllocated() && IsWindowVisible(HandleIfAllocated()) && Tag() == 0)
+            CloseLauncher();
+        break;
+    case WM_MOVE:
+    case WM_SIZE:
+        if (HandleAllocated()) FormManager1->WritePlacement(this);
+        break;
+    }
+}
+
+void TMainForm::CloseLauncher()
+{
+    SetTag(0);
+    if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
+    Close();
+}
+
+void TMainForm::Timer1Timer(TObject*)
+{
+    if (!HandleAllocated() || !IsWindowVisible(HandleIfAllocated())) return;
+    SetWindowPos(HandleIfAllocated(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    Timer1->SetEnabled(false);
+}
+
+void TMainForm::SetFolderSize(int points)
+{
+    FolderSize = points;
+    ShellTreeView1->Font().SetSize(points);
+}
+
+void TMainForm::SmallFont1Click(TObject*) { SetFolderSize(8); }
+void TMainForm::MiddleFont1Click(TObject*) { SetFolderSize(10); }
+void TMainForm::LargeFont1Click(TObject*) { SetFolderSize(12); }
+
+void TMainForm::PopupMenu1Popup(TObject*)
+{
+    SmallFont1->SetChecked(FolderSize == 8);
+    MiddleFont1->SetChecked(FolderSize == 10);
+    LargeFont1->SetChecked(FolderSize == 12);
+}
+
+bool TMainForm::LaunchSelected()
+{
+    if (!FileExistsAt(ShellTreeView1->Path())) return false;
+    Hide();
+    LeftDown = false;
+    if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
+    CloseLauncher();
+    std::wstring path = ShellTreeView1->Path();
+    std::wstring quoted = L"\"" + path + L"\"";
+    SideEffects().ShellExecuteFn(HandleIfAllocated(), L"open", quoted.c_str(), nullptr, nullptr, SW_SHOW);
+    RecordLaunchedProgram(path);
+    return true;
+}
+
+void TMainForm::ShellTreeView1Click(TObject*)
+{
+    POINT p = ShellTreeView1->PointerPosition();
+    if (!FileExistsAt(ShellTreeView1->Path())) return;
+    if (ShellTreeView1->GetNodeAt(p.x, p.y) != ShellTreeView1->Selected()) return;
+    if (Tag() != 0) return;
+    LaunchSelected();
+}
+
+void TMainForm::ShellTreeView1KeyDown(TObject*, WORD& Key, TShiftState)
+{
+    // A menu works without a mouse: Enter acts as a click on the highlighted entry, Esc closes.
+    if (Key == VK_ESCAPE) {
+        Key = 0;
+        CloseLauncher();
+        return;
+    }
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    TTreeNode* node = ShellTreeView1->Selected();
+    if (!node || Tag() != 0) return;
+    if (LaunchSelected()) return;
+    if (node->Expanded()) node->Collapse(false);
+    else node->Expand(false);
+}
+
+void TMainForm::ShellTreeView1CustomDrawItem(TObject*, TTreeNode* Node, unsigned State, bool&)
+{
+    TCanvas& canvas = ShellTreeView1->Canvas();
+    bool highlighted = (State & cdsFocused) || Node == ShellTreeView1->Selected();
+    canvas.Brush().SetColor(highlighted ? clMenuHighlight : LauncherBackground);
+    canvas.Font().SetColor(clWindow);
+    canvas.Font().SetStyle(highlighted ? TFontStyles{fsUnderline} : TFontStyles{0});
 }

@@ -1,24 +1,94 @@
 #pragma once
-// The launcher window.
+// The launcher window: the program tree on the left; on the right the user's picture and name,
+// four command buttons, two small menu buttons and the version line. It runs modally once and
+// closes as soon as it loses activation, unless its keep-open mark (Tag) is set.
 #include "win/Form.h"
 
 #include <string>
 
 class TFormManager;
+class TSizeManager;
+class TShellTreeView;
+class TLabel;
+class TImage;
+class TTimer;
+class TPopupMenu;
+class TMenuItem;
+class TGraphicButton;
+class TTreeNode;
 
 class TMainForm : public TForm {
 public:
     explicit TMainForm(TComponent* AOwner);
 
+    // The components, in the order of the window's design.
+    TLabel* UserLabel;
     TFormManager* FormManager1;
+    TShellTreeView* ShellTreeView1;
+    TSizeManager* SizeManager1;
+    TImage* UserImage;
+    TTimer* Timer1;
+    TLabel* VersionLabel;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* CurrentUser1;
+    TMenuItem* AllUsers1;
+    TMenuItem* N1;
+    TMenuItem* SmallFont1;
+    TMenuItem* MiddleFont1;
+    TMenuItem* LargeFont1;
+    TMenuItem* N2;
+    TMenuItem* Logoff1;
+    TMenuItem* Reboot1;
+    TMenuItem* Shutdown1;
+    TMenuItem* N3;
+    TMenuItem* Delete1;
+    TMenuItem* N4;
+    TMenuItem* Open1;
+    TGraphicButton* GraphicButton1;
+    TGraphicButton* GraphicButton2;
+    TGraphicButton* GraphicButton3;
+    TGraphicButton* GraphicButton4;
+    TGraphicButton* GraphicButton5;
+    TGraphicButton* GraphicButton6;
+    TPopupMenu* PopupMenu2;
 
-    // The program tree's root identifier ("rfPrograms" or "rfCommonPrograms").
-    const std::wstring& TreeRoot() const { return FTreeRoot; }
-    void SetTreeRoot(const std::wstring& root) { FTreeRoot = root; }
+    // Sets the program tree's root ("rfPrograms" or "rfCommonPrograms").
+    void SetTreeRoot(const std::wstring& root);
+    const std::wstring& TreeRoot() const;
+
+    // Ends the modal run: clears the keep-open mark, cancels a drag of the tree and closes the
+    // window (which only marks the run as finished; the caller's next steps still run).
+    void CloseLauncher();
+
+    // The handlers of the window's design.
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormDestroy(TObject* Sender);
+    void FormResize(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void SmallFont1Click(TObject* Sender);
+    void MiddleFont1Click(TObject* Sender);
+    void LargeFont1Click(TObject* Sender);
+    void PopupMenu1Popup(TObject* Sender);
+    void ShellTreeView1Click(TObject* Sender);
+    void ShellTreeView1CustomDrawItem(TObject* Sender, TTreeNode* Node, unsigned State, bool& DefaultDraw);
+    void ShellTreeView1KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void WndProc(TMessage& message) override;
 
 private:
-    std::wstring FTreeRoot = L"rfCommonPrograms";
+    void CreateComponents();
+    void CreateMenuItems();
+    void CreateButtons();
+    void GiveDesignData();
+    void SetFolderSize(int points);
+    // Starts the selected entry through the shell and ends the run (a click or Enter on an
+    // entry); false when the selection is no file.
+    bool LaunchSelected();
 };
+
+// The text of the version line before the version number.
+extern const wchar_t* const VersionLabelDesignText;

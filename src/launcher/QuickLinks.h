@@ -1,5 +1,6 @@
 #pragma once
 // The quick links: the system image list that draws their icons and the in-memory link list.
+#include <string>
 
 // Binds SystemImageList to the system's small-icon list (shared, never destroyed).
 void CreateSystemImageList();
@@ -12,3 +13,8 @@ void LoadLinkList();
 // so that a user's existing file is never replaced by an empty list.
 void SaveLinkList();
 void FreeLinkList();
+
+// Called with the full path of a program just started from the tree: appends "name TAB path"
+// to LinkList when AddMenuSelection is on and no link has that path (ASCII letter case
+// ignored, a trailing backslash ignored). The name is the file name without its extension.
+void RecordLaunchedProgram(const std::wstring& path);

@@ -15,12 +15,16 @@ source "$root/scripts/wine-env" "$prefix"
 mkdir -p "$ARTIFACTS"
 work="$(mktemp -d)"
 PROGRAM_PID=""
+EXTRA_PIDS=()
 xvfb_pid=""
 wm_pid=""
 
 cleanup() {
     local rc=$?
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    # A case may define case_cleanup to remove what it put into the prefix.
+    declare -F case_cleanup >/dev/null && case_cleanup
+    for p in "${EXTRA_PIDS[@]}"; do kill "$p" 2>/dev/null; done
     wine_stop
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -50,11 +54,15 @@ start_program() {
 }
 
 # Prints the id of the first visible window whose title matches, waiting up to N seconds.
+# Windows of a pixel or less are passed over: a program's hidden owner window shares the
+# title of its main window and is mapped that small.
 wait_window() {
-    local pattern="$1" deadline=$((SECONDS + $2)) id
+    local pattern="$1" deadline=$((SECONDS + $2)) id WIDTH HEIGHT
     while [ $SECONDS -lt $deadline ]; do
-        id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)"
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+            if [ "${WIDTH:-0}" -gt 1 ] && [ "${HEIGHT:-0}" -gt 1 ]; then echo "$id"; return 0; fi
+        done
         sleep 0.2
     done
     return 1
@@ -74,6 +82,19 @@ wait_exit() {
         sleep 0.1
     done
     return 1
+}
+
+# Runs a Windows helper program to its end, without a window of its own.
+wine_run() {
+    "$WINELOADER" "$@" </dev/null >/dev/null 2>&1 9>&-
+}
+
+# The colour of each pixel of one screen column, one "y r g b" line per pixel, from a picture.
+column_colors() {
+    local picture="$1" x="$2" top="$3" height="$4"
+    convert "$picture" -crop "1x${height}+${x}+${top}" +repage -depth 8 txt:- 2>/dev/null |
+        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+        awk -v top="$top" '{ print $1 + top, $2, $3, $4 }'
 }
 
 # Runs a registry command of the prefix (reg add|query|delete ...).

@@ -27,3 +27,35 @@ bool GetDword(const wchar_t* key, const wchar_t* name, DWORD& type, DWORD& value
 }
 
 }  // namespace launchertest
+
+#include <objbase.h>
+#include <shlobj.h>
+
+namespace launchertest {
+
+std::wstring UserProgramsFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target)
+{
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return false;
+    link->SetPath(target.c_str());
+    IPersistFile* file = nullptr;
+    bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+    if (ok) {
+        ok = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+        file->Release();
+    }
+    link->Release();
+    return ok;
+}
+
+}  // namespace launchertest

@@ -17,3 +17,12 @@ void SetText(const wchar_t* key, const wchar_t* name, const std::wstring& value)
 bool GetDword(const wchar_t* key, const wchar_t* name, DWORD& type, DWORD& value);
 
 }  // namespace launchertest
+
+namespace launchertest {
+
+// The current user's Start menu Programs folder of the test prefix (no trailing backslash).
+std::wstring UserProgramsFolder();
+// Creates a shortcut file pointing at target; false on failure.
+bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
+
+}  // namespace launchertest

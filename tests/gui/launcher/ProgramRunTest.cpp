@@ -67,6 +67,9 @@ DWORD RunProgram(const std::function<void(HWND launcher)>& check)
     else TerminateProcess(pi.hProcess, 997);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    // The activation that the ended program gives back arrives as messages of this process;
+    // they must not reach the next test's windows.
+    orbtest::PumpFor(300);
     return exitCode;
 }
 

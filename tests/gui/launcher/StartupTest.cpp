@@ -31,11 +31,12 @@ struct Startup : ::testing::Test {
     {
         StartupPhaseA();
         ASSERT_NE(MainForm, nullptr);
-        Later(50, [] {
+        LaterScope later;
+        later(50, [] {
             ShownDuringRun = MainForm->Showing();
             PostMessageW(MainForm->Handle(), WM_CLOSE, 0, 0);
         });
-        Later(5000, [] {
+        later(5000, [] {
             if (MainForm && MainForm->Modal()) MainForm->SetModalResult(mrAbort);
         });
         StartupPhaseB();

@@ -1,0 +1,42 @@
+#include "launcher/ProgramTree.h"
+
+TShellTreeView::TShellTreeView(TComponent* AOwner) : TCustomShellTreeView(AOwner) {}
+
+POINT TShellTreeView::PointerPosition()
+{
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    if (HWND wnd = Handle()) ::ScreenToClient(wnd, &p);
+    return p;
+}
+
+void TShellTreeView::Click()
+{
+    POINT p = PointerPosition();
+    if (TTreeNode* node = GetNodeAt(p.x, p.y)) {
+        if (node->Expanded()) node->Collapse(false);
+        else node->Expand(false);
+    }
+    TCustomShellTreeView::Click();
+}
+
+void TShellTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    MouseClick = true;
+    TCustomShellTreeView::MouseDown(button, shift, x, y);
+}
+
+void TShellTreeView::MouseMove(TShiftState shift, int x, int y)
+{
+    // While a button is held the selection stays where the press happened: that is the item a
+    // drag takes along.
+    if (!MouseClick)
+        if (TTreeNode* node = GetNodeAt(x, y)) SetSelected(node);
+    TCustomShellTreeView::MouseMove(shift, x, y);
+}
+
+void TShellTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    MouseClick = false;
+    TCustomShellTreeView::MouseUp(button, shift, x, y);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The program tree: the shell tree of the Start menu's Programs folder, made to behave like a
+// menu. The highlight follows the pointer while no button is held, and a single click opens or
+// closes the folder under the pointer.
+#include "win/ShellTreeView.h"
+
+class TShellTreeView : public TCustomShellTreeView {
+public:
+    explicit TShellTreeView(TComponent* AOwner);
+
+    // True from a button press on the tree until its release.
+    bool MouseClick = false;
+
+    void Click() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+    // The pointer's position in client coordinates now.
+    POINT PointerPosition();
+};

@@ -1,0 +1,85 @@
+// A small program for the end-to-end tests. Started through the shell from a Start menu entry,
+// it records that it was started; it also makes and removes that entry.
+//   probe.exe --add-menu-entry FOLDER NAME   shortcut Programs\FOLDER\NAME.lnk to this program
+//   probe.exe --remove-menu-entry FOLDER     removes Programs\FOLDER with its content
+//   probe.exe --started                      appends a line to probe-started.txt beside the program
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::wstring SelfPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+std::wstring ProgramsFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+int AddMenuEntry(const std::wstring& folder, const std::wstring& name)
+{
+    std::wstring dir = ProgramsFolder() + L"\\" + folder;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return 1;
+    link->SetPath(SelfPath().c_str());
+    link->SetArguments(L"--started");
+    IPersistFile* file = nullptr;
+    HRESULT hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) {
+        hr = file->Save((dir + L"\\" + name + L".lnk").c_str(), TRUE);
+        file->Release();
+    }
+    link->Release();
+    return SUCCEEDED(hr) ? 0 : 1;
+}
+
+int RemoveMenuEntry(const std::wstring& folder)
+{
+    std::wstring dir = ProgramsFolder() + L"\\" + folder;
+    dir.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = dir.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    return SHFileOperationW(&op) == 0 ? 0 : 1;
+}
+
+int RecordStart()
+{
+    std::wstring log = SelfPath();
+    log.erase(log.find_last_of(L'\\') + 1);
+    log += L"probe-started.txt";
+    HANDLE h = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    WriteFile(h, "started\r\n", 9, &written, nullptr);
+    CloseHandle(h);
+    return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"--add-menu-entry" && argc == 4) return AddMenuEntry(argv[2], argv[3]);
+    if (mode == L"--remove-menu-entry" && argc == 3) return RemoveMenuEntry(argv[2]);
+    if (mode == L"--started") return RecordStart();
+    return 2;
+}

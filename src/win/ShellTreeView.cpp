@@ -1,0 +1,344 @@
+#include "win/ShellTreeView.h"
+
+#include "win/Exceptions.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ~ComPtr()
+    {
+        if (FPtr) FPtr->Release();
+    }
+    T* get() const { return FPtr; }
+    T* operator->() const { return FPtr; }
+    T** put() { return &FPtr; }
+    void** put_void() { return reinterpret_cast<void**>(&FPtr); }
+    explicit operator bool() const { return FPtr != nullptr; }
+
+private:
+    T* FPtr = nullptr;
+};
+
+struct CoTaskFree {
+    void operator()(void* p) const { CoTaskMemFree(p); }
+};
+using ChildID = std::unique_ptr<ITEMID_CHILD, CoTaskFree>;
+using AbsoluteID = std::unique_ptr<ITEMIDLIST_ABSOLUTE, CoTaskFree>;
+
+const ULONG AskedAttributes = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_LINK | SFGAO_FILESYSTEM;
+// Hidden and system items stay out, as the shell's own views show them by default.
+const SHCONTF ListedItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+
+bool EndsWithText(const std::wstring& text, const std::wstring& end)
+{
+    return text.size() >= end.size() &&
+           CompareStringOrdinal(text.c_str() + (text.size() - end.size()), static_cast<int>(end.size()), end.c_str(),
+                                static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring PathOf(PCIDLIST_ABSOLUTE id)
+{
+    wchar_t path[MAX_PATH] = {};
+    return SHGetPathFromIDListW(id, path) ? std::wstring(path) : std::wstring();
+}
+
+// The item as the folder that holds it shows it.
+std::unique_ptr<TShellFolder> Describe(IShellFolder* parent, PCUITEMID_CHILD child, AbsoluteID id)
+{
+    ULONG attributes = AskedAttributes;
+    if (FAILED(parent->GetAttributesOf(1, &child, &attributes))) attributes = 0;
+    std::wstring name;
+    STRRET ret{};
+    if (SUCCEEDED(parent->GetDisplayNameOf(child, SHGDN_INFOLDER, &ret))) {
+        wchar_t* text = nullptr;
+        if (SUCCEEDED(StrRetToStrW(&ret, child, &text)) && text) {
+            name = text;
+            CoTaskMemFree(text);
+        }
+    }
+    std::wstring path = PathOf(id.get());
+    // A shortcut never shows its extension, whatever the shell's setting for other types.
+    if (EndsWithText(path, L".lnk") && EndsWithText(name, L".lnk") && name.size() > 4) name.resize(name.size() - 4);
+    return std::make_unique<TShellFolder>(id.release(), std::move(name), std::move(path), attributes);
+}
+
+// The item of an absolute identifier, described by its parent folder.
+std::unique_ptr<TShellFolder> DescribeAbsolute(AbsoluteID id)
+{
+    ComPtr<IShellFolder> parent;
+    PCUITEMID_CHILD last = nullptr;
+    if (FAILED(SHBindToParent(id.get(), IID_IShellFolder, parent.put_void(), &last)) || !parent) return nullptr;
+    return Describe(parent.get(), last, std::move(id));
+}
+
+std::unique_ptr<TShellFolder> DescribePath(const std::wstring& path)
+{
+    PIDLIST_ABSOLUTE raw = nullptr;
+    SFGAOF unused = 0;
+    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &raw, 0, &unused)) || !raw) return nullptr;
+    return DescribeAbsolute(AbsoluteID(raw));
+}
+
+bool BindFolder(PCIDLIST_ABSOLUTE id, ComPtr<IShellFolder>& folder)
+{
+    ComPtr<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(desktop.put())) || !desktop) return false;
+    if (ILIsEmpty(id)) return SUCCEEDED(desktop->QueryInterface(IID_IShellFolder, folder.put_void()));
+    return SUCCEEDED(desktop->BindToObject(id, nullptr, IID_IShellFolder, folder.put_void())) && folder;
+}
+
+// Each item of the folder that the shell lists, described; at most limit of them.
+std::vector<std::unique_ptr<TShellFolder>> ListFolder(PCIDLIST_ABSOLUTE id, size_t limit = SIZE_MAX)
+{
+    std::vector<std::unique_ptr<TShellFolder>> items;
+    ComPtr<IShellFolder> folder;
+    if (!BindFolder(id, folder)) return items;
+    ComPtr<IEnumIDList> list;
+    // S_FALSE and no list for a folder that cannot be listed.
+    if (folder->EnumObjects(nullptr, ListedItems, list.put()) != S_OK || !list) return items;
+    while (items.size() < limit) {
+        PITEMID_CHILD raw = nullptr;
+        if (list->Next(1, &raw, nullptr) != S_OK || !raw) break;
+        ChildID child(raw);
+        AbsoluteID absolute(ILCombine(id, child.get()));
+        if (!absolute) continue;
+        if (auto item = Describe(folder.get(), child.get(), std::move(absolute))) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// The shell's order in a folder view: folders first, then the other items, each by display
+// name with numbers by value and letter case ignored.
+bool ShellOrder(const std::unique_ptr<TShellFolder>& a, const std::unique_ptr<TShellFolder>& b)
+{
+    if (a->IsFolder() != b->IsFolder()) return a->IsFolder();
+    return StrCmpLogicalW(a->DisplayName().c_str(), b->DisplayName().c_str()) < 0;
+}
+
+int SmallIconIndex(PCIDLIST_ABSOLUTE id)
+{
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(id), 0, &info, sizeof(info),
+                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+        return -1;
+    return info.iIcon;
+}
+
+HIMAGELIST SystemSmallImages()
+{
+    SHFILEINFOW info{};
+    // Asked for a folder by attributes only: no disk access.
+    return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                                                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX |
+                                                           SHGFI_SMALLICON));
+}
+
+// Stops redrawing for a scope; an exception cannot leave the tree frozen.
+class UpdateScope {
+public:
+    explicit UpdateScope(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
+    ~UpdateScope() { FNodes.EndUpdate(); }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    TTreeNodes& FNodes;
+};
+
+bool IsWithin(const TTreeNode* node, const TTreeNode* ancestor)
+{
+    for (; node; node = node->Parent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+// The next node after node in tree order that still lies below top; null at the end.
+TTreeNode* NextWithin(const TTreeNode* node, const TTreeNode* top)
+{
+    TTreeNode* next = node->GetNext();
+    return IsWithin(next, top) && next != top ? next : nullptr;
+}
+}  // namespace
+
+// ---- TShellFolder ----
+
+TShellFolder::TShellFolder(PIDLIST_ABSOLUTE id, std::wstring displayName, std::wstring pathName, ULONG attributes)
+    : FID(id), FDisplayName(std::move(displayName)), FPathName(std::move(pathName)), FAttributes(attributes)
+{
+}
+
+TShellFolder::~TShellFolder() { CoTaskMemFree(FID); }
+
+bool TShellFolder::IsFolder() const
+{
+    return (FAttributes & SFGAO_FOLDER) && !(FAttributes & (SFGAO_STREAM | SFGAO_LINK));
+}
+
+// ---- TCustomShellTreeView ----
+
+TCustomShellTreeView::TCustomShellTreeView(TComponent* AOwner) : TTreeView(AOwner), FSystemImages(nullptr)
+{
+    // The shell's folders want COM on this thread; balanced in the destructor. A thread that
+    // runs another apartment model already keeps its own.
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    FComInitialized = SUCCEEDED(hr);
+    FSystemImages.SetShareImages(true);
+    FSystemImages.SetHandle(SystemSmallImages());
+    SetImages(&FSystemImages);
+}
+
+TCustomShellTreeView::~TCustomShellTreeView()
+{
+    DestroyHandle();
+    Items().Clear();
+    if (FComInitialized) CoUninitialize();
+}
+
+std::unique_ptr<TTreeNode> TCustomShellTreeView::CreateNode() { return std::make_unique<TShellTreeNode>(this); }
+
+std::wstring TCustomShellTreeView::RootFolderPath(const std::wstring& root)
+{
+    int csidl = -1;
+    if (SameText(root, L"rfPrograms")) csidl = CSIDL_PROGRAMS;
+    else if (SameText(root, L"rfCommonPrograms")) csidl = CSIDL_COMMON_PROGRAMS;
+    if (csidl >= 0) {
+        wchar_t path[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return L"";
+        return path;
+    }
+    DWORD attributes = root.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(root.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return L"";
+    return root;
+}
+
+void TCustomShellTreeView::SetRoot(const std::wstring& root)
+{
+    if (SameText(root, FRoot)) return;
+    std::wstring folder = RootFolderPath(root);
+    if (!root.empty() && folder.empty())
+        throw EInvalidOperation(FormatText(L"'%ls' ist kein gültiger Stammordner", root.c_str()));
+    FRoot = root;
+    Reload(folder);
+}
+
+void TCustomShellTreeView::Reload(const std::wstring& folder)
+{
+    UpdateScope update(Items());
+    Items().Clear();
+    if (folder.empty()) return;
+    std::unique_ptr<TShellFolder> item = DescribePath(folder);
+    if (!item) return;
+    TShellTreeNode* root = AddItem(nullptr, std::move(item));
+    root->Expand(false);
+    SetSelected(root);
+}
+
+TShellTreeNode* TCustomShellTreeView::AddItem(TShellTreeNode* parent, std::unique_ptr<TShellFolder> item)
+{
+    auto node = static_cast<TShellTreeNode*>(Items().AddChild(parent, item->DisplayName()));
+    node->FFolder = std::move(item);
+    ShowItem(node);
+    return node;
+}
+
+void TCustomShellTreeView::ShowItem(TShellTreeNode* node)
+{
+    const TShellFolder& item = *node->FFolder;
+    node->SetText(item.DisplayName());
+    int icon = SmallIconIndex(item.AbsoluteID());
+    node->SetImageIndex(icon);
+    node->SetSelectedIndex(icon);
+    // A folder shows as expandable only when opening it would show something.
+    if (!node->FLoaded) node->SetHasChildren(item.IsFolder() && !ListFolder(item.AbsoluteID(), 1).empty());
+}
+
+void TCustomShellTreeView::LoadChildren(TShellTreeNode* node)
+{
+    node->FLoaded = true;
+    if (!node->FFolder || !node->FFolder->IsFolder()) {
+        node->SetHasChildren(false);
+        return;
+    }
+    std::vector<std::unique_ptr<TShellFolder>> items = ListFolder(node->FFolder->AbsoluteID());
+    std::stable_sort(items.begin(), items.end(), ShellOrder);
+    UpdateScope update(Items());
+    for (auto& item : items) AddItem(node, std::move(item));
+    node->SetHasChildren(node->Count() > 0);
+}
+
+bool TCustomShellTreeView::CanExpand(TTreeNode* node)
+{
+    auto shellNode = static_cast<TShellTreeNode*>(node);
+    if (!shellNode->FLoaded) LoadChildren(shellNode);
+    return TTreeView::CanExpand(node);
+}
+
+std::wstring TCustomShellTreeView::Path() const
+{
+    auto node = static_cast<TShellTreeNode*>(Selected());
+    return node && node->FFolder ? node->FFolder->PathName() : std::wstring();
+}
+
+TShellFolder* TCustomShellTreeView::Folders(int absoluteIndex) const
+{
+    return static_cast<TShellTreeNode*>(Items().Item(absoluteIndex))->Folder();
+}
+
+void TCustomShellTreeView::Refresh(TTreeNode* node)
+{
+    auto top = static_cast<TShellTreeNode*>(node);
+    if (!top || !top->FFolder) return;
+    UpdateScope update(Items());
+
+    // What to restore: the open folders below and the selection, by path.
+    std::vector<std::wstring> openPaths;
+    for (TTreeNode* n = top; n; n = NextWithin(n, top))
+        if (n->Expanded()) openPaths.push_back(static_cast<TShellTreeNode*>(n)->FFolder->PathName());
+    TTreeNode* selected = Selected();
+    bool selectionBelow = IsWithin(selected, top);
+    std::wstring selectedPath = selectionBelow ? static_cast<TShellTreeNode*>(selected)->FFolder->PathName() : L"";
+
+    // The item itself: read again from its path; an item without a path keeps its identity.
+    const std::wstring path = top->FFolder->PathName();
+    if (!path.empty()) {
+        std::unique_ptr<TShellFolder> fresh = DescribePath(path);
+        if (!fresh) {
+            top->Delete();
+            return;
+        }
+        top->FFolder = std::move(fresh);
+    }
+    bool wasOpen = top->Expanded();
+    top->DeleteChildren();
+    top->FLoaded = false;
+    ShowItem(top);
+
+    auto wasOpenPath = [&openPaths](const TTreeNode* n) {
+        const std::wstring& p = static_cast<const TShellTreeNode*>(n)->FFolder->PathName();
+        return !p.empty() && std::any_of(openPaths.begin(), openPaths.end(),
+                                         [&p](const std::wstring& open) { return SameText(open, p); });
+    };
+    if (wasOpen) {
+        top->Expand(false);
+        // Opening a node reads its children, which the walk then visits in turn.
+        for (TTreeNode* n = top->GetFirstChild(); n; n = NextWithin(n, top))
+            if (n->HasChildren() && wasOpenPath(n)) n->Expand(false);
+    }
+
+    if (selectionBelow) {
+        TTreeNode* again = nullptr;
+        for (TTreeNode* n = top; n && !again && !selectedPath.empty(); n = NextWithin(n, top))
+            if (SameText(static_cast<TShellTreeNode*>(n)->FFolder->PathName(), selectedPath)) again = n;
+        SetSelected(again ? again : top);
+    }
+}

@@ -1,0 +1,627 @@
+#include "win/TreeView.h"
+
+#include "win/Exceptions.h"
+#include "win/ImageList.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// The action part of a tree notice's action field.
+constexpr UINT ExpandActionMask = 0x0003;
+
+int MouseX(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
+int MouseY(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
+
+TCustomDrawState DrawStateOf(UINT itemState)
+{
+    static const struct {
+        UINT Flag;
+        unsigned State;
+    } map[] = {{CDIS_SELECTED, cdsSelected}, {CDIS_GRAYED, cdsGrayed},   {CDIS_DISABLED, cdsDisabled},
+               {CDIS_CHECKED, cdsChecked},   {CDIS_FOCUS, cdsFocused},   {CDIS_DEFAULT, cdsDefault},
+               {CDIS_HOT, cdsHot},           {CDIS_MARKED, cdsMarked},   {CDIS_INDETERMINATE, cdsIndeterminate}};
+    TCustomDrawState state = 0;
+    for (const auto& m : map)
+        if (itemState & m.Flag) state |= m.State;
+    return state;
+}
+
+bool IsWithin(const TTreeNode* node, const TTreeNode* ancestor)
+{
+    for (; node; node = node->Parent())
+        if (node == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+// ---- TTreeNode ----
+
+TTreeNode::TTreeNode(TTreeView* owner) : FOwner(owner) {}
+
+TTreeNode::~TTreeNode() = default;
+
+void TTreeNode::SetText(const std::wstring& text)
+{
+    FText = text;
+    FOwner->UpdateItem(this, TVIF_TEXT);
+}
+
+void TTreeNode::SetImageIndex(int index)
+{
+    FImageIndex = index;
+    FOwner->UpdateItem(this, TVIF_IMAGE);
+}
+
+void TTreeNode::SetSelectedIndex(int index)
+{
+    FSelectedIndex = index;
+    FOwner->UpdateItem(this, TVIF_SELECTEDIMAGE);
+}
+
+TTreeNode* TTreeNode::Item(int index) const
+{
+    if (index < 0 || index >= Count()) RaiseListIndexError(index);
+    return FChildren[static_cast<size_t>(index)].get();
+}
+
+int TTreeNode::Index() const
+{
+    const auto& siblings = FOwner->FItems.SiblingsOf(FParent);
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+TTreeNode* TTreeNode::GetNextSibling() const
+{
+    const auto& siblings = FOwner->FItems.SiblingsOf(FParent);
+    int i = Index();
+    return i >= 0 && static_cast<size_t>(i) + 1 < siblings.size() ? siblings[static_cast<size_t>(i) + 1].get()
+                                                                   : nullptr;
+}
+
+TTreeNode* TTreeNode::GetPrevSibling() const
+{
+    const auto& siblings = FOwner->FItems.SiblingsOf(FParent);
+    int i = Index();
+    return i > 0 ? siblings[static_cast<size_t>(i) - 1].get() : nullptr;
+}
+
+TTreeNode* TTreeNode::GetNext() const
+{
+    if (!FChildren.empty()) return FChildren.front().get();
+    for (const TTreeNode* n = this; n; n = n->FParent)
+        if (TTreeNode* sibling = n->GetNextSibling()) return sibling;
+    return nullptr;
+}
+
+int TTreeNode::AbsoluteIndex() const
+{
+    int index = 0;
+    for (const TTreeNode* n = FOwner->FItems.GetFirstNode(); n && n != this; n = n->GetNext()) ++index;
+    return index;
+}
+
+int TTreeNode::Level() const
+{
+    int level = 0;
+    for (const TTreeNode* n = FParent; n; n = n->FParent) ++level;
+    return level;
+}
+
+void TTreeNode::SetHasChildren(bool value)
+{
+    FHasChildren = value;
+    FOwner->UpdateItem(this, TVIF_CHILDREN);
+}
+
+bool TTreeNode::Expanded() const
+{
+    if (FItem && FOwner->HandleAllocated())
+        return (SendMessageW(FOwner->HandleIfAllocated(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem),
+                             TVIS_EXPANDED) &
+                TVIS_EXPANDED) != 0;
+    return FExpanded;
+}
+
+void TTreeNode::Expand(bool recursive)
+{
+    if (!Expanded() && FOwner->CanExpand(this)) {
+        if (FItem && FOwner->HandleAllocated()) {
+            // The tree asked already: the expansion notice that follows must not ask again.
+            struct Asked {
+                TTreeView* Tree;
+                ~Asked() { Tree->FExpandingNode = nullptr; }
+            } asked{FOwner};
+            FOwner->FExpandingNode = this;
+            SendMessageW(FOwner->HandleIfAllocated(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FItem));
+        }
+        FExpanded = !FChildren.empty();
+    }
+    if (recursive)
+        for (size_t i = 0; i < FChildren.size(); ++i) FChildren[i]->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recursive)
+{
+    if (FItem && FOwner->HandleAllocated())
+        SendMessageW(FOwner->HandleIfAllocated(), TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItem));
+    FExpanded = false;
+    if (recursive)
+        for (auto& child : FChildren) child->Collapse(true);
+}
+
+bool TTreeNode::Selected() const { return FOwner->Selected() == this; }
+
+RECT TTreeNode::DisplayRect(bool textOnly) const
+{
+    RECT r{};
+    if (!FItem || !FOwner->HandleAllocated()) return r;
+    // TVM_GETITEMRECT takes the item handle in the rectangle's first bytes.
+    HTREEITEM item = FItem;
+    std::memcpy(&r, &item, sizeof(item));
+    if (!SendMessageW(FOwner->HandleIfAllocated(), TVM_GETITEMRECT, textOnly ? TRUE : FALSE,
+                      reinterpret_cast<LPARAM>(&r)))
+        r = RECT{};
+    return r;
+}
+
+void TTreeNode::Delete()
+{
+    TTreeView* tree = FOwner;
+    tree->RemovingNode(this);
+    if (FItem && tree->HandleAllocated())
+        SendMessageW(tree->HandleIfAllocated(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItem));
+    auto& siblings = tree->FItems.SiblingsOf(FParent);
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    if (it != siblings.end()) siblings.erase(it);  // frees this node: nothing may follow
+}
+
+void TTreeNode::DeleteChildren()
+{
+    if (FChildren.empty()) return;
+    HWND wnd = FOwner->HandleIfAllocated();
+    for (auto& child : FChildren) {
+        FOwner->RemovingNode(child.get());
+        if (child->FItem && wnd) SendMessageW(wnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child->FItem));
+    }
+    FChildren.clear();
+    FExpanded = false;
+    if (FItem && wnd) {
+        // Without children the node is closed; forgetting "expanded once" makes the system
+        // control report the next expansion again, so that the children can be loaded anew.
+        TVITEMW item{};
+        item.mask = TVIF_HANDLE | TVIF_STATE;
+        item.hItem = FItem;
+        item.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+        SendMessageW(wnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+// ---- TTreeNodes ----
+
+std::vector<std::unique_ptr<TTreeNode>>& TTreeNodes::SiblingsOf(TTreeNode* parent)
+{
+    return parent ? parent->FChildren : FRoots;
+}
+
+int TTreeNodes::Count() const
+{
+    int count = 0;
+    for (const TTreeNode* n = GetFirstNode(); n; n = n->GetNext()) ++count;
+    return count;
+}
+
+TTreeNode* TTreeNodes::Item(int absoluteIndex) const
+{
+    if (absoluteIndex >= 0) {
+        int i = 0;
+        for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext(), ++i)
+            if (i == absoluteIndex) return n;
+    }
+    RaiseListIndexError(absoluteIndex);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const std::wstring& text)
+{
+    std::unique_ptr<TTreeNode> owned = FOwner->CreateNode();
+    TTreeNode* node = owned.get();
+    node->FParent = parent;
+    node->FText = text;
+    SiblingsOf(parent).push_back(std::move(owned));
+    if (parent && !parent->FHasChildren) parent->SetHasChildren(true);
+    if (FOwner->HandleAllocated() && (!parent || parent->FItem)) FOwner->InsertItem(node);
+    return node;
+}
+
+void TTreeNodes::Clear()
+{
+    BeginUpdate();
+    FOwner->FSelected = nullptr;
+    FOwner->FExpandingNode = nullptr;
+    if (FOwner->HandleAllocated())
+        SendMessageW(FOwner->HandleIfAllocated(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    FRoots.clear();
+    EndUpdate();
+}
+
+void TTreeNodes::BeginUpdate()
+{
+    if (FUpdateCount++ == 0 && FOwner->HandleAllocated())
+        SendMessageW(FOwner->HandleIfAllocated(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TTreeNodes::EndUpdate()
+{
+    if (FUpdateCount == 0) return;
+    if (--FUpdateCount == 0 && FOwner->HandleAllocated()) {
+        SendMessageW(FOwner->HandleIfAllocated(), WM_SETREDRAW, TRUE, 0);
+        FOwner->Invalidate();
+    }
+}
+
+// ---- TTreeView ----
+
+TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), FItems(this)
+{
+    FColor = clWindow;
+    FTabStop = true;
+    FWidth = 121;
+    FHeight = 97;
+}
+
+TTreeView::~TTreeView()
+{
+    // The window goes first, so that nothing it still sends reaches a freed node.
+    DestroyHandle();
+}
+
+std::unique_ptr<TTreeNode> TTreeView::CreateNode() { return std::make_unique<TTreeNode>(this); }
+
+void TTreeView::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.WinClassName = WC_TREEVIEWW;
+    params.SystemClass = true;
+    // The system control never starts a drag of its own: dragging is the control's state.
+    params.Style |= TVS_DISABLEDRAGDROP;
+    if (FShowButtons) params.Style |= TVS_HASBUTTONS;
+    if (FShowLines) params.Style |= TVS_HASLINES;
+    if (FShowRoot) params.Style |= TVS_LINESATROOT;
+    if (!FHideSelection) params.Style |= TVS_SHOWSELALWAYS;
+    if (FRowSelect) params.Style |= TVS_FULLROWSELECT;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TTreeView::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    HWND wnd = HandleIfAllocated();
+    if (FIndent > 0) SendMessageW(wnd, TVM_SETINDENT, static_cast<WPARAM>(FIndent), 0);
+    if (FImages) SendMessageW(wnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(FImages->Handle()));
+    ApplyColors();
+    if (!FItems.FRoots.empty()) {
+        // Nodes that exist already (filled before the window, or a window made anew).
+        TTreeNode* selected = FSelected;
+        FItems.BeginUpdate();
+        for (auto& root : FItems.FRoots) InsertItem(root.get());
+        if (selected) SetSelected(selected);
+        FItems.EndUpdate();
+    }
+}
+
+void TTreeView::InsertItem(TTreeNode* node)
+{
+    TVINSERTSTRUCTW is{};
+    is.hParent = node->FParent ? node->FParent->FItem : TVI_ROOT;
+    is.hInsertAfter = TVI_LAST;
+    is.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+    is.item.pszText = const_cast<wchar_t*>(node->FText.c_str());
+    is.item.iImage = node->FImageIndex;
+    is.item.iSelectedImage = node->FSelectedIndex;
+    is.item.cChildren = node->FHasChildren ? 1 : 0;
+    is.item.lParam = reinterpret_cast<LPARAM>(node);
+    HWND wnd = HandleIfAllocated();
+    node->FItem = reinterpret_cast<HTREEITEM>(SendMessageW(wnd, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)));
+    if (!node->FItem) return;
+    for (auto& child : node->FChildren) InsertItem(child.get());
+    if (node->FExpanded && !node->FChildren.empty()) {
+        // Re-opening a node whose children are there already asks nobody.
+        FExpandingNode = node;
+        SendMessageW(wnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->FItem));
+        FExpandingNode = nullptr;
+    }
+}
+
+void TTreeView::UpdateItem(TTreeNode* node, UINT mask)
+{
+    if (!node->FItem || !HandleAllocated()) return;
+    TVITEMW item{};
+    item.mask = mask | TVIF_HANDLE;
+    item.hItem = node->FItem;
+    item.pszText = const_cast<wchar_t*>(node->FText.c_str());
+    item.iImage = node->FImageIndex;
+    item.iSelectedImage = node->FSelectedIndex;
+    item.cChildren = node->FHasChildren ? 1 : 0;
+    SendMessageW(HandleIfAllocated(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TTreeView::ForgetItems(TTreeNode* node)
+{
+    node->FExpanded = node->Expanded();
+    node->FItem = nullptr;
+    for (auto& child : node->FChildren) ForgetItems(child.get());
+}
+
+void TTreeView::RememberWindowState()
+{
+    FSelected = Selected();
+    for (auto& root : FItems.FRoots) ForgetItems(root.get());
+}
+
+void TTreeView::RemovingNode(TTreeNode* node)
+{
+    if (IsWithin(FSelected, node)) FSelected = nullptr;
+    if (IsWithin(FExpandingNode, node)) FExpandingNode = nullptr;
+}
+
+TTreeNode* TTreeView::NodeFromItem(HTREEITEM item) const
+{
+    if (!item || !HandleAllocated()) return nullptr;
+    TVITEMW tv{};
+    tv.mask = TVIF_HANDLE | TVIF_PARAM;
+    tv.hItem = item;
+    if (!SendMessageW(HandleIfAllocated(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return nullptr;
+    return reinterpret_cast<TTreeNode*>(tv.lParam);
+}
+
+TTreeNode* TTreeView::Selected() const
+{
+    if (!HandleAllocated()) return FSelected;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(HandleIfAllocated(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    return NodeFromItem(item);
+}
+
+void TTreeView::SetSelected(TTreeNode* node)
+{
+    FSelected = node;
+    if (!HandleAllocated()) return;
+    HTREEITEM item = node ? node->FItem : nullptr;
+    SendMessageW(HandleIfAllocated(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+}
+
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const
+{
+    if (!HandleAllocated()) return nullptr;
+    RECT client;
+    GetClientRect(HandleIfAllocated(), &client);
+    if (x < client.left || y < client.top || x >= client.right || y >= client.bottom) return nullptr;
+    TVHITTESTINFO hit{};
+    hit.pt = POINT{x, y};
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(HandleIfAllocated(), TVM_HITTEST, 0,
+                                                         reinterpret_cast<LPARAM>(&hit)));
+    // Anywhere on a node's row counts, the indentation and the space right of the label too.
+    const UINT onRow = TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT;
+    return (hit.flags & onRow) ? NodeFromItem(item) : nullptr;
+}
+
+void TTreeView::SetStyleBit(DWORD bit, bool on)
+{
+    if (!HandleAllocated()) return;
+    HWND wnd = HandleIfAllocated();
+    LONG_PTR style = GetWindowLongPtrW(wnd, GWL_STYLE);
+    LONG_PTR changed = on ? (style | static_cast<LONG_PTR>(bit)) : (style & ~static_cast<LONG_PTR>(bit));
+    if (changed == style) return;
+    SetWindowLongPtrW(wnd, GWL_STYLE, changed);
+    Invalidate();
+}
+
+void TTreeView::SetRowSelect(bool value)
+{
+    FRowSelect = value;
+    SetStyleBit(TVS_FULLROWSELECT, value);
+}
+
+void TTreeView::SetShowButtons(bool value)
+{
+    FShowButtons = value;
+    SetStyleBit(TVS_HASBUTTONS, value);
+}
+
+void TTreeView::SetShowLines(bool value)
+{
+    FShowLines = value;
+    SetStyleBit(TVS_HASLINES, value);
+}
+
+void TTreeView::SetShowRoot(bool value)
+{
+    FShowRoot = value;
+    SetStyleBit(TVS_LINESATROOT, value);
+}
+
+void TTreeView::SetHideSelection(bool value)
+{
+    FHideSelection = value;
+    SetStyleBit(TVS_SHOWSELALWAYS, !value);
+}
+
+int TTreeView::Indent() const
+{
+    if (HandleAllocated()) return static_cast<int>(SendMessageW(HandleIfAllocated(), TVM_GETINDENT, 0, 0));
+    return FIndent;
+}
+
+void TTreeView::SetIndent(int value)
+{
+    FIndent = value;
+    if (HandleAllocated() && value > 0) SendMessageW(HandleIfAllocated(), TVM_SETINDENT, static_cast<WPARAM>(value), 0);
+}
+
+void TTreeView::SetImages(TImageList* images)
+{
+    FImages = images;
+    // The control gives back the list it had; it was never ours to destroy.
+    if (HandleAllocated())
+        SendMessageW(HandleIfAllocated(), TVM_SETIMAGELIST, TVSIL_NORMAL,
+                     reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
+}
+
+void TTreeView::ApplyColors()
+{
+    if (!HandleAllocated()) return;
+    SendMessageW(HandleIfAllocated(), TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FColor)));
+    SendMessageW(HandleIfAllocated(), TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FFont.Color())));
+}
+
+void TTreeView::ColorChanged()
+{
+    ApplyColors();
+    TWinControl::ColorChanged();
+}
+
+void TTreeView::FontChanged()
+{
+    TWinControl::FontChanged();
+    ApplyColors();
+}
+
+void TTreeView::ScaleBy(int multiplier, int divider)
+{
+    TWinControl::ScaleBy(multiplier, divider);
+    if (FIndent > 0) SetIndent(MulDiv(FIndent, multiplier, divider));
+}
+
+bool TTreeView::CanExpand(TTreeNode* node)
+{
+    bool allow = true;
+    if (OnExpanding) OnExpanding(this, node, allow);
+    return allow;
+}
+
+void TTreeView::Change(TTreeNode* node)
+{
+    if (OnChange) OnChange(this, node);
+}
+
+bool TTreeView::CustomDrawItem(TTreeNode* node, TCustomDrawState state)
+{
+    bool defaultDraw = true;
+    if (OnCustomDrawItem) OnCustomDrawItem(this, node, state, defaultDraw);
+    return defaultDraw;
+}
+
+void TTreeView::DragReleased(int, int) { EndDrag(false); }
+
+LRESULT TTreeView::CustomDraw(NMTVCUSTOMDRAW& cd)
+{
+    if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) return IsCustomDrawn() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT || !IsCustomDrawn()) return CDRF_DODEFAULT;
+    auto node = reinterpret_cast<TTreeNode*>(cd.nmcd.lItemlParam);
+    if (!node) return CDRF_DODEFAULT;
+
+    // The canvas starts with what the control would draw the item with.
+    FCanvas.Font().Assign(FFont);
+    FCanvas.Font().SetColor(cd.clrText == CLR_DEFAULT ? FFont.Color() : static_cast<TColor>(cd.clrText));
+    FCanvas.Brush().SetStyle(bsSolid);
+    FCanvas.Brush().SetColor(cd.clrTextBk == CLR_DEFAULT ? FColor : static_cast<TColor>(cd.clrTextBk));
+    FCanvas.SetHandle(cd.nmcd.hdc);
+    bool defaultDraw;
+    try {
+        defaultDraw = CustomDrawItem(node, DrawStateOf(cd.nmcd.uItemState));
+    } catch (...) {
+        FCanvas.SetHandle(nullptr);
+        throw;
+    }
+    // Detaching puts the context's own objects back; the item's font is selected after that
+    // and stays alive until the next item, by when the control has put its own font back.
+    FCanvas.SetHandle(nullptr);
+    if (!defaultDraw) return CDRF_SKIPDEFAULT;
+    cd.clrText = ColorToRGB(FCanvas.Font().Color());
+    cd.clrTextBk = ColorToRGB(FCanvas.Brush().Color());
+    SelectObject(cd.nmcd.hdc, FCanvas.Font().Handle());
+    return CDRF_NEWFONT;
+}
+
+bool TTreeView::NotifyReflect(TMessage& m)
+{
+    if (m.Msg != WM_NOTIFY) return false;
+    auto hdr = reinterpret_cast<NMHDR*>(m.LParam);
+    // The A and W forms of the tree notices share the fields read here.
+    auto nm = reinterpret_cast<NMTREEVIEWW*>(m.LParam);
+    switch (hdr->code) {
+    case NM_CUSTOMDRAW:
+        m.Result = CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(m.LParam));
+        return true;
+    case TVN_ITEMEXPANDINGW:
+    case TVN_ITEMEXPANDINGA: {
+        auto node = reinterpret_cast<TTreeNode*>(nm->itemNew.lParam);
+        bool allow = true;
+        if (node && (nm->action & ExpandActionMask) == TVE_EXPAND && node != FExpandingNode) allow = CanExpand(node);
+        m.Result = allow ? FALSE : TRUE;
+        return true;
+    }
+    case TVN_ITEMEXPANDEDW:
+    case TVN_ITEMEXPANDEDA:
+        if (auto node = reinterpret_cast<TTreeNode*>(nm->itemNew.lParam))
+            node->FExpanded = (nm->action & ExpandActionMask) == TVE_EXPAND;
+        m.Result = 0;
+        return true;
+    case TVN_SELCHANGEDW:
+    case TVN_SELCHANGEDA:
+        Change(reinterpret_cast<TTreeNode*>(nm->itemNew.lParam));
+        m.Result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TTreeView::WndProc(TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: {
+        // The system control never sees the buttons: its own press handling would run a drag
+        // detection loop and expand and select by rules of its own.
+        if (CanFocus() && !Focused()) SetFocus();
+        bool left = m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK;
+        if (left || FRightClickSelect)
+            if (TTreeNode* node = GetNodeAt(MouseX(m.LParam), MouseY(m.LParam))) SetSelected(node);
+        HandleMouse(m, false);
+        m.Result = 0;
+        return;
+    }
+    case WM_LBUTTONUP: {
+        // The release that ends a drag is not a click.
+        bool dragging = Dragging();
+        if (dragging) FClicked = false;
+        HandleMouse(m, false);
+        if (dragging && Dragging()) DragReleased(MouseX(m.LParam), MouseY(m.LParam));
+        m.Result = 0;
+        return;
+    }
+    case WM_RBUTTONUP: {
+        HWND wnd = HandleIfAllocated();
+        HandleMouse(m, false);
+        m.Result = 0;
+        // The context menu notice comes from the default handling, which the button skipped.
+        if (wnd && HandleIfAllocated() == wnd) {
+            POINT p{MouseX(m.LParam), MouseY(m.LParam)};
+            ::ClientToScreen(wnd, &p);
+            SendMessageW(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(p.x, p.y));
+        }
+        return;
+    }
+    case WM_DESTROY:
+        RememberWindowState();
+        TWinControl::WndProc(m);
+        return;
+    default:
+        TWinControl::WndProc(m);
+        return;
+    }
+}

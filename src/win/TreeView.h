@@ -1,0 +1,231 @@
+#pragma once
+// Tree view over the system tree control (WC_TREEVIEW), with node objects that belong to the
+// tree. The node objects are the tree's content: they outlive the window, so a tree can be
+// filled before its window exists and keeps its nodes when the window is created again.
+//
+// The tree handles the mouse buttons itself instead of the system control: a press takes the
+// focus and selects the node under the pointer, a left press and release inside raises Click
+// once, and the system control's own drag detection and click expansion never run. The
+// keyboard is left to the system control.
+#include "win/Control.h"
+#include "win/Graphics.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// windowsx.h defines window helpers of these names as macros; the node methods keep them.
+#undef GetNextSibling
+#undef GetPrevSibling
+
+class TImageList;
+class TTreeView;
+class TTreeNodes;
+
+// Drawing state of an item during custom drawing (from the system's CDIS_* flags).
+enum TCustomDrawStateBits : unsigned {
+    cdsSelected = 1, cdsGrayed = 2, cdsDisabled = 4, cdsChecked = 8, cdsFocused = 16,
+    cdsDefault = 32, cdsHot = 64, cdsMarked = 128, cdsIndeterminate = 256
+};
+using TCustomDrawState = unsigned;
+
+class TTreeNode {
+public:
+    explicit TTreeNode(TTreeView* owner);
+    virtual ~TTreeNode();
+    TTreeNode(const TTreeNode&) = delete;
+    TTreeNode& operator=(const TTreeNode&) = delete;
+
+    TTreeView* TreeView() const { return FOwner; }
+    // The system control's item; null while the tree has no window.
+    HTREEITEM ItemId() const { return FItem; }
+
+    const std::wstring& Text() const { return FText; }
+    void SetText(const std::wstring& text);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int index);
+    int SelectedIndex() const { return FSelectedIndex; }
+    void SetSelectedIndex(int index);
+    // Free for the user of the tree; the tree never frees it.
+    void* Data() const { return FData; }
+    void SetData(void* data) { FData = data; }
+
+    TTreeNode* Parent() const { return FParent; }
+    int Count() const { return static_cast<int>(FChildren.size()); }
+    // The child at index (raises the list index error outside 0 .. Count - 1).
+    TTreeNode* Item(int index) const;
+    TTreeNode* GetFirstChild() const { return FChildren.empty() ? nullptr : FChildren.front().get(); }
+    TTreeNode* GetLastChild() const { return FChildren.empty() ? nullptr : FChildren.back().get(); }
+    TTreeNode* GetNextSibling() const;
+    TTreeNode* GetPrevSibling() const;
+    // The next node in the order of the whole tree (depth first), expanded or not.
+    TTreeNode* GetNext() const;
+    // Position among the siblings.
+    int Index() const;
+    // Position in the whole tree, depth first, counting every node that exists.
+    int AbsoluteIndex() const;
+    int Level() const;
+
+    // Whether the node shows as expandable; children may be loaded on the first expansion.
+    bool HasChildren() const { return FHasChildren; }
+    void SetHasChildren(bool value);
+    bool Expanded() const;
+    void SetExpanded(bool value) { value ? Expand(false) : Collapse(false); }
+    // Opens the node (the tree may load its children first); recursive opens every node below.
+    void Expand(bool recursive = false);
+    void Collapse(bool recursive = false);
+    bool Selected() const;
+    // The item's rectangle in client coordinates (the label only with textOnly); empty when
+    // the node is not visible or the tree has no window.
+    RECT DisplayRect(bool textOnly) const;
+
+    // Removes the node with its children from the tree and frees them.
+    void Delete();
+    void DeleteChildren();
+
+private:
+    friend class TTreeView;
+    friend class TTreeNodes;
+
+    TTreeView* FOwner;
+    TTreeNode* FParent = nullptr;
+    HTREEITEM FItem = nullptr;
+    std::wstring FText;
+    int FImageIndex = -1;
+    int FSelectedIndex = -1;
+    void* FData = nullptr;
+    bool FHasChildren = false;
+    bool FExpanded = false;  // the state while there is no window to ask
+    std::vector<std::unique_ptr<TTreeNode>> FChildren;
+};
+
+// The nodes of a tree: adding, clearing, counting and access in tree order.
+class TTreeNodes {
+public:
+    explicit TTreeNodes(TTreeView* owner) : FOwner(owner) {}
+    TTreeNodes(const TTreeNodes&) = delete;
+    TTreeNodes& operator=(const TTreeNodes&) = delete;
+
+    // Number of nodes in the whole tree.
+    int Count() const;
+    // The node at an absolute index (raises the list index error when there is none).
+    TTreeNode* Item(int absoluteIndex) const;
+    TTreeNode* GetFirstNode() const { return FRoots.empty() ? nullptr : FRoots.front().get(); }
+    // Appends a node under parent (a top-level node for null).
+    TTreeNode* AddChild(TTreeNode* parent, const std::wstring& text);
+    // Removes and frees every node.
+    void Clear();
+    // Stops redrawing until the matching EndUpdate (the calls nest).
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    friend class TTreeNode;
+    friend class TTreeView;
+    std::vector<std::unique_ptr<TTreeNode>>& SiblingsOf(TTreeNode* parent);
+
+    TTreeView* FOwner;
+    std::vector<std::unique_ptr<TTreeNode>> FRoots;
+    int FUpdateCount = 0;
+};
+
+using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+// Called before an item is drawn, with Canvas attached to the item's device context; the
+// canvas brush colour, font colour and font style then draw the item. DefaultDraw false means
+// the handler has drawn the item itself.
+using TTVCustomDrawItemEvent =
+    std::function<void(TObject* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
+
+class TTreeView : public TWinControl {
+public:
+    explicit TTreeView(TComponent* AOwner);
+    ~TTreeView() override;
+
+    TTreeNodes& Items() { return FItems; }
+    const TTreeNodes& Items() const { return FItems; }
+    TTreeNode* Selected() const;
+    // Selects the node (null clears the selection).
+    void SetSelected(TTreeNode* node);
+    // The node on the row at a client point; null where no node lies.
+    TTreeNode* GetNodeAt(int x, int y) const;
+    // The node of an item of the system control.
+    TTreeNode* NodeFromItem(HTREEITEM item) const;
+
+    bool RowSelect() const { return FRowSelect; }
+    void SetRowSelect(bool value);
+    bool ShowButtons() const { return FShowButtons; }
+    void SetShowButtons(bool value);
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool value);
+    bool ShowRoot() const { return FShowRoot; }
+    void SetShowRoot(bool value);
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
+    // Indentation per level in pixels; 0 keeps the system's default.
+    int Indent() const;
+    void SetIndent(int value);
+    // Whether a right press selects the node under the pointer (a left press always does).
+    bool RightClickSelect() const { return FRightClickSelect; }
+    void SetRightClickSelect(bool value) { FRightClickSelect = value; }
+    // Icons of the nodes; the list stays the caller's and is never destroyed by the tree.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* images);
+
+    // The canvas of the item being drawn, during OnCustomDrawItem; detached otherwise.
+    TCanvas& Canvas() { return FCanvas; }
+
+    TTVChangedEvent OnChange;
+    TTVExpandingEvent OnExpanding;
+    TTVCustomDrawItemEvent OnCustomDrawItem;
+
+    void ScaleBy(int multiplier, int divider) override;
+
+protected:
+    // A new node object; a derived tree returns its own node class to keep data per node.
+    virtual std::unique_ptr<TTreeNode> CreateNode();
+    // Before a node expands: false keeps it closed. Fires OnExpanding.
+    virtual bool CanExpand(TTreeNode* node);
+    // After the selection has changed. Fires OnChange.
+    virtual void Change(TTreeNode* node);
+    virtual bool IsCustomDrawn() const { return static_cast<bool>(OnCustomDrawItem); }
+    virtual bool CustomDrawItem(TTreeNode* node, TCustomDrawState state);
+    // The left release that ends a drag of the tree: ends the drag, as cancelled.
+    virtual void DragReleased(int x, int y);
+
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void WndProc(TMessage& message) override;
+    bool NotifyReflect(TMessage& message) override;
+    void ColorChanged() override;
+    void FontChanged() override;
+
+private:
+    friend class TTreeNode;
+    friend class TTreeNodes;
+
+    void InsertItem(TTreeNode* node);
+    void UpdateItem(TTreeNode* node, UINT mask);
+    void RememberWindowState();
+    void ForgetItems(TTreeNode* node);
+    void SetStyleBit(DWORD bit, bool on);
+    void ApplyColors();
+    void RemovingNode(TTreeNode* node);
+    LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
+
+    TTreeNodes FItems;
+    TCanvas FCanvas;
+    TImageList* FImages = nullptr;
+    bool FRowSelect = false;
+    bool FShowButtons = true;
+    bool FShowLines = true;
+    bool FShowRoot = true;
+    bool FHideSelection = true;
+    bool FRightClickSelect = false;
+    int FIndent = 0;
+    TTreeNode* FSelected = nullptr;        // the selection while there is no window to ask
+    TTreeNode* FExpandingNode = nullptr;  // the node that Expand asked CanExpand for already
+};

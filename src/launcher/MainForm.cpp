@@ -84,6 +84,9 @@ void TMainForm::CreateComponents()
     tree->SetShowButtons(false);
     tree->SetShowLines(false);
     tree->SetShowRoot(false);
+    // The highlight follows the pointer as in a menu; tips popping up under it would only get
+    // in the way (and a hidden topmost tip window keeps Wine from making the window topmost).
+    tree->SetToolTips(false);
     tree->SetPopupMenu(PopupMenu1);
     tree->SetTabStop(true);
     tree->OnClick = [this](TObject* s) { ShellTreeView1Click(s); };

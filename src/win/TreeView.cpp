@@ -291,6 +291,7 @@ void TTreeView::CreateParams(TCreateParams& params)
     if (FShowRoot) params.Style |= TVS_LINESATROOT;
     if (!FHideSelection) params.Style |= TVS_SHOWSELALWAYS;
     if (FRowSelect) params.Style |= TVS_FULLROWSELECT;
+    if (!FToolTips) params.Style |= TVS_NOTOOLTIPS;
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -439,6 +440,16 @@ void TTreeView::SetShowRoot(bool value)
 {
     FShowRoot = value;
     SetStyleBit(TVS_LINESATROOT, value);
+}
+
+void TTreeView::SetToolTips(bool value)
+{
+    FToolTips = value;
+    if (!HandleAllocated() || value) return;  // tips of a live control come only with a new window
+    // The control made its tip window at creation: take it away and destroy it.
+    HWND tips = reinterpret_cast<HWND>(SendMessageW(HandleIfAllocated(), TVM_GETTOOLTIPS, 0, 0));
+    SendMessageW(HandleIfAllocated(), TVM_SETTOOLTIPS, 0, 0);
+    if (tips) DestroyWindow(tips);
 }
 
 void TTreeView::SetHideSelection(bool value)

@@ -163,6 +163,9 @@ public:
     void SetShowLines(bool value);
     bool ShowRoot() const { return FShowRoot; }
     void SetShowRoot(bool value);
+    // Tips showing a node's whole text when it does not fit; on by default.
+    bool ToolTips() const { return FToolTips; }
+    void SetToolTips(bool value);
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool value);
     // Indentation per level in pixels; 0 keeps the system's default.
@@ -224,6 +227,7 @@ private:
     bool FShowLines = true;
     bool FShowRoot = true;
     bool FHideSelection = true;
+    bool FToolTips = true;
     bool FRightClickSelect = false;
     int FIndent = 0;
     TTreeNode* FSelected = nullptr;        // the selection while there is no window to ask

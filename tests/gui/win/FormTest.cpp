@@ -56,8 +56,9 @@ struct FormTest : ::testing::Test {
     // that the test did not end, so that a failing test cannot hang.
     TModalResult RunModal(std::function<void()> action)
     {
-        Later(50, std::move(action));
-        Later(4000, [this] {
+        LaterScope later;
+        later(50, std::move(action));
+        later(4000, [this] {
             if (Form->Modal() && Form->ModalResult() == mrNone) {
                 TimedOut = true;
                 Form->SetModalResult(mrAbort);
@@ -219,8 +220,9 @@ TEST(PopupMenu, ChosenItemRunsItsClickHandlerAndOnPopupRunsFirst)
         menu->Items()->Items(2)->SetChecked(true);
     };
     bool checkedShown = false;
+    LaterScope later;
     // While the menu is open: check the mark, move down past the separator and choose.
-    Later(100, [&] {
+    later(100, [&] {
         HWND menuWnd = FindWindowW(L"#32768", nullptr);
         HMENU hmenu = menuWnd ? reinterpret_cast<HMENU>(SendMessageW(menuWnd, MN_GETHMENU, 0, 0)) : nullptr;
         checkedShown = hmenu && (GetMenuState(hmenu, 2, MF_BYPOSITION) & MF_CHECKED);
@@ -229,7 +231,7 @@ TEST(PopupMenu, ChosenItemRunsItsClickHandlerAndOnPopupRunsFirst)
             PostMessageW(menuWnd, WM_KEYUP, key, 0xC0000000);
         }
     });
-    Later(3000, [] {
+    later(3000, [] {
         if (HWND menuWnd = FindWindowW(L"#32768", nullptr)) PostMessageW(menuWnd, WM_KEYDOWN, VK_ESCAPE, 0);
         EndMenu();
     });

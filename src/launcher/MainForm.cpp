@@ -97,7 +97,7 @@ void TMainForm::CreateComponents()
     UserImage->SetCenter(true);
     UserImage->SetTransparent(true);
     UserImage->SetPopupMenu(PopupMenu1);
-    DrawUserPicture(UserImage->Picture());
+    DrawUserPicture(UserImage->Picture(), Scale(64));
 
     // Three lines (name, empty line, computer) need 72 pixels at this font; the label ends
     // well above the first button.
@@ -192,9 +192,9 @@ void TMainForm::CreateButtons()
         SetFont(button->Font(), L"Segoe UI", 13, clWindow);
     }
     TBitmap glyph;
-    DrawArrowGlyph(glyph);
+    DrawArrowGlyph(glyph, Scale(16));
     GraphicButton5->SetGlyph(glyph);
-    DrawDotsGlyph(glyph);
+    DrawDotsGlyph(glyph, Scale(16));
     GraphicButton6->SetGlyph(glyph);
 }
 

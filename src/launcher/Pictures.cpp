@@ -25,21 +25,22 @@ void Ellipse(TBitmap& bitmap, double cx, double cy, double rx, double ry, TColor
             if (dx * dx + dy * dy <= 1.0) bitmap.Canvas().SetPixel(x, y, color);
         }
 }
-}  // namespace
 
-void DrawUserPicture(TBitmap& bitmap)
+// A pixel pattern drawn at its design size, enlarged pixel by pixel (no blending, so the key
+// colour stays exact).
+void Enlarge(TBitmap& bitmap, const TBitmap& design, int size)
 {
-    Fill(bitmap, 64, 64);
-    // Shoulders: the upper half of a wide ellipse, cut at the bottom edge.
-    Ellipse(bitmap, 32, 64, 27, 26, DarkBlue, 64);
-    Ellipse(bitmap, 32, 64, 25, 24, Blue, 64);
-    // Neck and head.
-    Ellipse(bitmap, 32, 26, 14, 16, DarkBlue, 64);
-    Ellipse(bitmap, 32, 26, 12, 14, Blue, 64);
-    Ellipse(bitmap, 28, 21, 5, 6, LightBlue, 64);
+    if (size == design.Width()) {
+        bitmap.Assign(design);
+        return;
+    }
+    bitmap.SetSize(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            bitmap.Canvas().SetPixel(x, y, design.PixelColor(x * design.Width() / size, y * design.Height() / size));
 }
 
-void DrawArrowGlyph(TBitmap& bitmap)
+void DrawArrowAt16(TBitmap& bitmap)
 {
     Fill(bitmap, 16, 16);
     TCanvas& c = bitmap.Canvas();
@@ -50,11 +51,40 @@ void DrawArrowGlyph(TBitmap& bitmap)
         for (int x = 6; x <= 9; ++x) c.SetPixel(x, y, (x == 6 || x == 9 || y == 13) ? DarkBlue : Blue);
 }
 
-void DrawDotsGlyph(TBitmap& bitmap)
+void DrawDotsAt16(TBitmap& bitmap)
 {
     Fill(bitmap, 16, 16);
     for (int i = 0; i < 3; ++i) {
         int x0 = 1 + i * 5;
         Ellipse(bitmap, x0 + 2.0, 8.0, 2.0, 2.0, Blue, 16);
     }
+}
+}  // namespace
+
+void DrawUserPicture(TBitmap& bitmap, int size)
+{
+    // Designed on 64 pixels; the shapes are computed, so they are drawn at the size itself.
+    Fill(bitmap, size, size);
+    const double k = size / 64.0;
+    // Shoulders: the upper half of a wide ellipse, cut at the bottom edge.
+    Ellipse(bitmap, 32 * k, 64 * k, 27 * k, 26 * k, DarkBlue, size);
+    Ellipse(bitmap, 32 * k, 64 * k, 25 * k, 24 * k, Blue, size);
+    // Neck and head.
+    Ellipse(bitmap, 32 * k, 26 * k, 14 * k, 16 * k, DarkBlue, size);
+    Ellipse(bitmap, 32 * k, 26 * k, 12 * k, 14 * k, Blue, size);
+    Ellipse(bitmap, 28 * k, 21 * k, 5 * k, 6 * k, LightBlue, size);
+}
+
+void DrawArrowGlyph(TBitmap& bitmap, int size)
+{
+    TBitmap design;
+    DrawArrowAt16(design);
+    Enlarge(bitmap, design, size);
+}
+
+void DrawDotsGlyph(TBitmap& bitmap, int size)
+{
+    TBitmap design;
+    DrawDotsAt16(design);
+    Enlarge(bitmap, design, size);
 }

@@ -2,7 +2,6 @@
 
 #include "util/TextUtils.h"
 #include "win/Exceptions.h"
-#include "win/Handles.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,19 +20,6 @@ void Line(TCanvas& canvas, int x1, int y1, int x2, int y2)
     canvas.MoveTo(x1, y1);
     canvas.LineTo(x2, y2);
 }
-
-// A monochrome bitmap in a memory context of its own; members are released in reverse order,
-// so the bitmap is deselected before the context goes and deleted last.
-struct MonoPlane {
-    UniqueBitmap Bitmap;
-    UniqueMemoryDC DC;
-    SelectGuard Selection;
-    MonoPlane(HDC like, int width, int height)
-        : Bitmap(CreateBitmap(width, height, 1, 1, nullptr)), DC(CreateCompatibleDC(like)),
-          Selection(DC.get(), Bitmap.get())
-    {
-    }
-};
 
 }  // namespace
 
@@ -113,41 +99,6 @@ void FillGradient(TCanvas& canvas, const RECT& rect, TColor startColor, TColor e
             canvas.Rectangle(rect.left + k * bandSize, rect.top, rect.left + (k + 1) * bandSize, rect.bottom);
         for (int c = 0; c < 3; ++c) value[c] += step[c];
     }
-}
-
-void DrawTransparentBitmap(TCanvas& canvas, int x, int y, TBitmap& bitmap, const RECT& part, TColor key)
-{
-    int w = part.right - part.left, h = part.bottom - part.top;
-    HDC dest = canvas.Handle();
-    if (w <= 0 || h <= 0 || bitmap.Empty() || !dest) return;
-    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-
-    // The part is worked on in a copy, which also keeps the caller's bitmap and its context
-    // exactly as they were.
-    TBitmap image(w, h);
-    HDC imageDC = image.Canvas().Handle();
-    BitBlt(imageDC, 0, 0, w, h, bitmap.Canvas().Handle(), part.left, part.top, SRCCOPY);
-
-    // Mask: set where the key colour is (colour to monochrome maps the background colour to 1).
-    MonoPlane mask(dest, w, h);
-    SetBkColor(imageDC, ColorToRGB(key));
-    BitBlt(mask.DC.get(), 0, 0, w, h, imageDC, 0, 0, SRCCOPY);
-    MonoPlane inverse(dest, w, h);
-    BitBlt(inverse.DC.get(), 0, 0, w, h, mask.DC.get(), 0, 0, NOTSRCCOPY);
-
-    // Monochrome to colour maps 0 to the text colour and 1 to the background colour of the
-    // target: black and white make the masks plain AND masks.
-    TBitmap work(w, h);
-    HDC workDC = work.Canvas().Handle();
-    BitBlt(workDC, 0, 0, w, h, dest, x, y, SRCCOPY);
-    SetTextColor(workDC, black);
-    SetBkColor(workDC, white);
-    BitBlt(workDC, 0, 0, w, h, mask.DC.get(), 0, 0, SRCAND);
-    SetTextColor(imageDC, black);
-    SetBkColor(imageDC, white);
-    BitBlt(imageDC, 0, 0, w, h, inverse.DC.get(), 0, 0, SRCAND);
-    BitBlt(workDC, 0, 0, w, h, imageDC, 0, 0, SRCPAINT);
-    BitBlt(dest, x, y, w, h, workDC, 0, 0, SRCCOPY);
 }
 
 // ---- TCustomGraphicButton ----
@@ -366,32 +317,24 @@ void TCustomGraphicButton::DrawButton(TCanvas& canvas, bool selected)
         canvas.Brush().SetStyle(bsClear);
         // Captions without a glyph take the press offset and the engraved look too, so that
         // the two kinds of button look and move alike.
-        if (hasGlyph) {
-            RECT r{tx + d, ty + d, tx + d + tw, ty + d + th};
-            if (Enabled()) {
-                DrawCaptionAt(canvas, r);
-            } else if (FFrame) {
-                canvas.Font().SetColor(clWhite);
-                DrawCaptionAt(canvas, r);
-                OffsetRect(&r, -1, -1);
-                canvas.Font().SetColor(EngravedShadow);
+        auto drawCaption = [&](int shift) {
+            if (hasGlyph) {
+                RECT r{tx + d + shift, ty + d + shift, tx + d + tw + shift, ty + d + th + shift};
                 DrawCaptionAt(canvas, r);
             } else {
-                canvas.Font().SetColor(EngravedShadow);
-                DrawCaptionAt(canvas, r);
+                DrawCaptionWrapped(canvas, d + shift, d + shift);
             }
+        };
+        if (Enabled()) {
+            drawCaption(0);
+        } else if (FFrame) {
+            canvas.Font().SetColor(clWhite);
+            drawCaption(0);
+            canvas.Font().SetColor(EngravedShadow);
+            drawCaption(-1);
         } else {
-            if (Enabled()) {
-                DrawCaptionWrapped(canvas, d, d);
-            } else if (FFrame) {
-                canvas.Font().SetColor(clWhite);
-                DrawCaptionWrapped(canvas, d, d);
-                canvas.Font().SetColor(EngravedShadow);
-                DrawCaptionWrapped(canvas, d - 1, d - 1);
-            } else {
-                canvas.Font().SetColor(EngravedShadow);
-                DrawCaptionWrapped(canvas, d, d);
-            }
+            canvas.Font().SetColor(EngravedShadow);
+            drawCaption(0);
         }
     }
 

@@ -33,9 +33,7 @@ void DrawBevel(TCanvas& canvas, const RECT& rect, TColor first, TColor second);
 // one step short of the end colour.
 void FillGradient(TCanvas& canvas, const RECT& rect, TColor startColor, TColor endColor, int bandSize,
                   TGradientDirection direction);
-// Copies the part of the bitmap to (x, y), leaving the destination unchanged wherever the
-// bitmap has the key colour. The bitmap itself is not changed.
-void DrawTransparentBitmap(TCanvas& canvas, int x, int y, TBitmap& bitmap, const RECT& part, TColor key);
+
 
 class TCustomGraphicButton : public TCustomControl {
 public:

@@ -8,6 +8,7 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/SystemInfo.h"
 #include "layout/SizeManager.h"
+#include "win/Application.h"
 #include "win/Image.h"
 #include "win/ImageList.h"
 #include "win/Menus.h"

@@ -16,14 +16,24 @@ void Fill(TBitmap& bitmap, int width, int height)
     c.FillRect(RECT{0, 0, width, height});
 }
 
-// A filled ellipse without anti-aliasing, so that the key colour stays exact around it.
+// The bitmap's stored form of a colour (its rows hold 0x00RRGGBB).
+uint32_t Stored(TColor color)
+{
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+// A filled ellipse without anti-aliasing, so that the key colour stays exact around it. The
+// pixels are written into the rows directly: the pictures are made while the window is built.
 void Ellipse(TBitmap& bitmap, double cx, double cy, double rx, double ry, TColor color, int clipBottom)
 {
-    for (int y = 0; y < bitmap.Height() && y < clipBottom; ++y)
+    const uint32_t pixel = Stored(color);
+    for (int y = 0; y < bitmap.Height() && y < clipBottom; ++y) {
+        uint32_t* row = bitmap.ScanLine(y);
         for (int x = 0; x < bitmap.Width(); ++x) {
             double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) bitmap.Canvas().SetPixel(x, y, color);
+            if (dx * dx + dy * dy <= 1.0) row[x] = pixel;
         }
+    }
 }
 
 // A pixel pattern drawn at its design size, enlarged pixel by pixel (no blending, so the key
@@ -35,9 +45,11 @@ void Enlarge(TBitmap& bitmap, const TBitmap& design, int size)
         return;
     }
     bitmap.SetSize(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            bitmap.Canvas().SetPixel(x, y, design.PixelColor(x * design.Width() / size, y * design.Height() / size));
+    for (int y = 0; y < size; ++y) {
+        const uint32_t* from = design.ScanLine(y * design.Height() / size);
+        uint32_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < size; ++x) row[x] = from[x * design.Width() / size];
+    }
 }
 
 void DrawArrowAt16(TBitmap& bitmap)

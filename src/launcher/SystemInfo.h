@@ -8,5 +8,3 @@ std::wstring WindowsUserName();
 std::wstring WindowsComputerName();
 // "major.minor.release.build" from the file's version resource; empty without one.
 std::wstring FileVersionText(const std::wstring& path);
-// The path of the running program file.
-std::wstring ProgramFileName();

@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -16,9 +18,7 @@ const wchar_t* const UtilityClass = L"OrbelleUtility";
 
 std::wstring ModuleBaseName()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
+    std::wstring name = ProgramFileName();
     size_t slash = name.find_last_of(L"\\/");
     if (slash != std::wstring::npos) name.erase(0, slash + 1);
     size_t dot = name.find_last_of(L'.');
@@ -40,6 +40,16 @@ void RegisterClassOnce(const wchar_t* name, WNDPROC proc)
     if (!RegisterClassExW(&wc)) RaiseLastOSError();
 }
 }  // namespace
+
+std::wstring ProgramFileName()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);
+    }
+}
 
 std::wstring CurrentExceptionMessage()
 {

@@ -60,5 +60,8 @@ private:
 // The program's application object; exists from the program's start to its end.
 extern TApplication* Application;
 
+// The full path of the running program file.
+std::wstring ProgramFileName();
+
 // The message text of the exception being handled (call inside a catch block).
 std::wstring CurrentExceptionMessage();

@@ -2,6 +2,21 @@
 
 #include <cstring>
 
+namespace {
+// A monochrome bitmap in a memory context of its own; members are released in reverse order,
+// so the bitmap is deselected before the context goes and deleted last.
+struct MonoPlane {
+    UniqueBitmap Bitmap;
+    UniqueMemoryDC DC;
+    SelectGuard Selection;
+    MonoPlane(HDC like, int width, int height)
+        : Bitmap(CreateBitmap(width, height, 1, 1, nullptr)), DC(CreateCompatibleDC(like)),
+          Selection(DC.get(), Bitmap.get())
+    {
+    }
+};
+}  // namespace
+
 COLORREF ColorToRGB(TColor color)
 {
     if ((color & 0xFF000000u) == clSystemColor) return GetSysColor(static_cast<int>(color & 0xFFu));
@@ -394,4 +409,41 @@ TColor TBitmap::PixelColor(int x, int y) const
 {
     uint32_t p = ScanLine(y)[x];
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+// ---- Colour-keyed drawing ----
+
+void DrawTransparentBitmap(TCanvas& canvas, int x, int y, TBitmap& bitmap, const RECT& part, TColor key)
+{
+    int w = part.right - part.left, h = part.bottom - part.top;
+    HDC dest = canvas.Handle();
+    if (w <= 0 || h <= 0 || bitmap.Empty() || !dest) return;
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+
+    // The part is worked on in a copy, which also keeps the caller's bitmap and its context
+    // exactly as they were.
+    TBitmap image(w, h);
+    HDC imageDC = image.Canvas().Handle();
+    BitBlt(imageDC, 0, 0, w, h, bitmap.Canvas().Handle(), part.left, part.top, SRCCOPY);
+
+    // Mask: set where the key colour is (colour to monochrome maps the background colour to 1).
+    MonoPlane mask(dest, w, h);
+    SetBkColor(imageDC, ColorToRGB(key));
+    BitBlt(mask.DC.get(), 0, 0, w, h, imageDC, 0, 0, SRCCOPY);
+    MonoPlane inverse(dest, w, h);
+    BitBlt(inverse.DC.get(), 0, 0, w, h, mask.DC.get(), 0, 0, NOTSRCCOPY);
+
+    // Monochrome to colour maps 0 to the text colour and 1 to the background colour of the
+    // target: black and white make the masks plain AND masks.
+    TBitmap work(w, h);
+    HDC workDC = work.Canvas().Handle();
+    BitBlt(workDC, 0, 0, w, h, dest, x, y, SRCCOPY);
+    SetTextColor(workDC, black);
+    SetBkColor(workDC, white);
+    BitBlt(workDC, 0, 0, w, h, mask.DC.get(), 0, 0, SRCAND);
+    SetTextColor(imageDC, black);
+    SetBkColor(imageDC, white);
+    BitBlt(imageDC, 0, 0, w, h, inverse.DC.get(), 0, 0, SRCAND);
+    BitBlt(workDC, 0, 0, w, h, imageDC, 0, 0, SRCPAINT);
+    BitBlt(dest, x, y, w, h, workDC, 0, 0, SRCCOPY);
 }

@@ -193,3 +193,7 @@ private:
     HGDIOBJ FOldBitmap = nullptr;
     std::unique_ptr<TCanvas> FCanvas;
 };
+
+// Copies the part of the bitmap to (x, y), leaving the destination unchanged wherever the
+// bitmap has the key colour. The bitmap itself is not changed.
+void DrawTransparentBitmap(TCanvas& canvas, int x, int y, TBitmap& bitmap, const RECT& part, TColor key);

@@ -29,16 +29,6 @@ void TImage::Paint()
     int w = FPicture.Width(), h = FPicture.Height();
     int x = FCenter ? (ClientWidth() - w) / 2 : 0;
     int y = FCenter ? (ClientHeight() - h) / 2 : 0;
-    if (!FTransparent) {
-        c.Draw(x, y, FPicture);
-        return;
-    }
-    // Pixel by pixel keeps the drawing exact and independent of the device's colour depth;
-    // pictures here are icon-sized.
-    TColor key = FPicture.PixelColor(0, h - 1);
-    for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px) {
-            TColor p = FPicture.PixelColor(px, py);
-            if (p != key) c.SetPixel(x + px, y + py, p);
-        }
+    if (FTransparent) DrawTransparentBitmap(c, x, y, FPicture, RECT{0, 0, w, h}, FPicture.PixelColor(0, h - 1));
+    else c.Draw(x, y, FPicture);
 }

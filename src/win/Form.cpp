@@ -57,12 +57,11 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
     // Everything created from here until FinishCreate belongs to the form's design.
     FState |= csLoading;
     FVisible = false;
-    FParentFont = false;
     FPixelsPerInch = static_cast<int>(SystemDpi());
     FFont.SetPixelsPerInch(96);
     FFont.SetName(L"Segoe UI");
     FFont.SetHeight(-12);
-    FParentFont = false;
+    FParentFont = false;  // a form has no parent to take a font from
     FWidth = 320;
     FHeight = 240;
 }

@@ -138,7 +138,7 @@ const std::wstring& ProgramRegistryKey() { return KeyText(); }
 
 void SetProgramRegistryKey(const std::wstring& key) { KeyText() = key; }
 
-void FinalizeFormFramework()
+void ReleaseFormManagers()
 {
     ChainHead = nullptr;
     KeyText().clear();

@@ -19,9 +19,9 @@ class TForm;
 const std::wstring& ProgramRegistryKey();
 // Start-up's direct assignment: no form manager is told (none has read a setting yet).
 void SetProgramRegistryKey(const std::wstring& key);
-// Releases the framework's process-wide state when the program ends, after all forms: the
-// registry key is emptied and the chain of form managers is forgotten.
-void FinalizeFormFramework();
+// The settings store's part of the framework's release (FinalizeFormFramework), after all
+// forms: the registry key is emptied and the chain of form managers is forgotten.
+void ReleaseFormManagers();
 
 // Codes that a broadcast carries to every form manager.
 enum TFormChange : int {

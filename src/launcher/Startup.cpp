@@ -99,7 +99,8 @@ void ExitSequence()
         TComponent::Free(LinkForm);
         LinkForm = nullptr;
     }
-    SaveLinkList();
+    // A start whose data folder was abandoned writes nothing: the folder failed its probe.
+    if (StartupOk) SaveLinkList();
     FreeLinkList();
     FreeSystemImageList();
 }
@@ -107,13 +108,9 @@ void ExitSequence()
 int RunLauncherProgram()
 {
     // The exit sequence runs however phase B ends, so that the windows are freed before the
-    // framework goes.
+    // framework goes (the caller's TFormFrameworkScope).
     struct ExitGuard {
-        ~ExitGuard()
-        {
-            ExitSequence();
-            FinalizeFormFramework();
-        }
+        ~ExitGuard() { ExitSequence(); }
     } exitGuard;
     StartupPhaseA();
     StartupPhaseB();

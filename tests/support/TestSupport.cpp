@@ -91,6 +91,95 @@ void SideEffectLog::Reset()
     InstallRecorders();
 }
 
+const wchar_t* const BrowserCaption = L"Test folder browser";
+const wchar_t* const ComputerItem = L"<computer>";
+
+namespace {
+
+LRESULT CALLBACK BrowserStandInProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* messages = reinterpret_cast<std::vector<BrowserMessage>*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (messages && msg >= WM_USER + 100 && msg <= WM_USER + 110) {
+        BrowserMessage m{msg, wParam, L""};
+        const bool textArgument = msg == BFFM_SETSTATUSTEXTW || (msg == BFFM_SETSELECTIONW && wParam);
+        if (textArgument && lParam) m.Text = reinterpret_cast<const wchar_t*>(lParam);
+        messages->push_back(m);
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+// A window that stands in for the shell's browser and records the BFFM_* messages it gets.
+class BrowserStandIn {
+public:
+    explicit BrowserStandIn(std::vector<BrowserMessage>& messages)
+    {
+        static const bool registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = BrowserStandInProc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"OrbelleTestFolderBrowser";
+            return RegisterClassW(&wc) != 0;
+        }();
+        (void)registered;
+        FWnd = CreateWindowExW(0, L"OrbelleTestFolderBrowser", BrowserCaption, WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(FWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&messages));
+    }
+    ~BrowserStandIn() { DestroyWindow(FWnd); }
+    BrowserStandIn(const BrowserStandIn&) = delete;
+    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
+    HWND Handle() const { return FWnd; }
+
+private:
+    HWND FWnd = nullptr;
+};
+
+// A shell item for a path or for ComputerItem, from the shell's allocator; null on failure.
+PIDLIST_ABSOLUTE ItemFor(const std::wstring& path)
+{
+    if (path == ComputerItem) {
+        PIDLIST_ABSOLUTE item = nullptr;
+        SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &item);
+        return item;
+    }
+    return ILCreateFromPathW(path.c_str());
+}
+
+}  // namespace
+
+PIDLIST_ABSOLUTE AnswerFolderBrowser(BROWSEINFOW* info)
+{
+    SideEffectLog& log = Recorded();
+    ++log.BrowseForFolderCalls;
+    FolderBrowserAnswer answer;
+    if (!log.FolderBrowserAnswers.empty()) {
+        answer = log.FolderBrowserAnswers.front();
+        log.FolderBrowserAnswers.pop_front();
+    }
+    BrowseForFolderCall call{info->hwndOwner, info->lpszTitle ? info->lpszTitle : L"", info->ulFlags,
+                             info->pidlRoot == nullptr, info->pszDisplayName != nullptr, info->lpfn != nullptr,
+                             L"", {}};
+    if (info->lpfn) {
+        BrowserStandIn browser(call.Messages);
+        info->lpfn(browser.Handle(), BFFM_INITIALIZED, 0, info->lParam);
+        for (const std::wstring& selection : answer.Selections) {
+            PIDLIST_ABSOLUTE item = ItemFor(selection);
+            EXPECT_NE(item, nullptr) << "no shell item for " << std::string(selection.begin(), selection.end());
+            info->lpfn(browser.Handle(), BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item), info->lParam);
+            CoTaskMemFree(item);
+        }
+        wchar_t caption[256] = {};
+        GetWindowTextW(browser.Handle(), caption, 256);
+        call.Caption = caption;
+    }
+    log.BrowseForFolders.push_back(call);
+    if (!answer.Choice) return nullptr;
+    PIDLIST_ABSOLUTE chosen = ItemFor(*answer.Choice);
+    EXPECT_NE(chosen, nullptr) << "no shell item for the choice";
+    return chosen;
+}
+
 SideEffectLog& Recorded()
 {
     static SideEffectLog log;
@@ -129,10 +218,7 @@ void InstallRecorders()
         Recorded().ExitWindows.push_back(ExitWindowsCall{flags, reason});
         return TRUE;
     };
-    s.BrowseForFolderFn = [](BROWSEINFOW*) -> PIDLIST_ABSOLUTE {
-        ++Recorded().BrowseForFolderCalls;
-        return nullptr;
-    };
+    s.BrowseForFolderFn = [](BROWSEINFOW* info) { return AnswerFolderBrowser(info); };
 }
 
 namespace {

@@ -6,7 +6,9 @@
 #include "win/SideEffects.h"
 
 #include <windows.h>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,16 +60,47 @@ struct ExitWindowsCall {
     UINT Flags;
     DWORD Reason;
 };
+// The folder browser: what it was asked for, and what the caller's callback did to the
+// browser window (a stand-in window of the test that records the messages it receives).
+struct BrowserMessage {
+    UINT Msg;  // BFFM_SETSELECTIONW, BFFM_SETSTATUSTEXTW, ...
+    WPARAM WParam;
+    std::wstring Text;  // the text argument of the W messages that carry one
+};
+struct BrowseForFolderCall {
+    HWND Owner;
+    std::wstring Title;
+    UINT Flags;
+    bool RootIsDesktop, HasDisplayBuffer, HasCallback;
+    std::wstring Caption;  // the browser window's caption after the callback (see BrowserCaption)
+    std::vector<BrowserMessage> Messages;
+};
+// The stand-in browser window's own caption, which stays when nobody sets another.
+extern const wchar_t* const BrowserCaption;
+// What the user does in one run of the browser: moves the selection through the items (a
+// path, or ComputerItem for the computer node, which has no file-system path), then confirms
+// a folder or cancels (no choice). The choice must be an existing path.
+extern const wchar_t* const ComputerItem;
+struct FolderBrowserAnswer {
+    std::vector<std::wstring> Selections;
+    std::optional<std::wstring> Choice;
+};
 struct SideEffectLog {
     std::vector<ShellExecuteCall> ShellExecutes;
     std::vector<MessageBoxCall> MessageBoxes;
     std::vector<FileOperationCall> FileOperations;
     std::vector<ExitWindowsCall> ExitWindows;
     int BrowseForFolderCalls = 0;
+    std::vector<BrowseForFolderCall> BrowseForFolders;
+    // Used one per run, in order; a run without an answer left is cancelled.
+    std::deque<FolderBrowserAnswer> FolderBrowserAnswers;
     void Reset();
 };
 SideEffectLog& Recorded();
 void InstallRecorders();
+// The recorder of the folder browser: records the call, runs the caller's callback against a
+// stand-in window as the next answer says, and returns the chosen item (or null to cancel).
+PIDLIST_ABSOLUTE AnswerFolderBrowser(BROWSEINFOW* info);
 
 // A registry key of its own below HKEY_CURRENT_USER\Software\OrbelleTests, deleted at the end.
 class ScratchKey {

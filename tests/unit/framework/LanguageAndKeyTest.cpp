@@ -1,6 +1,7 @@
 // The stored language with its fall-back to the machine's key, the program's registry key and
 // the chain of form managers that hears of its changes.
 #include "SettingsStoreFixture.h"
+#include "framework/FormFramework.h"
 
 #include <optional>
 #include <utility>

@@ -1,0 +1,66 @@
+#include "framework/LanguageManager.h"
+
+#include "controls/GraphicButton.h"
+#include "framework/FormFramework.h"
+#include "framework/ResourceManager.h"
+#include "win/Form.h"
+#include "win/Menus.h"
+#include "win/StdControls.h"
+
+const wchar_t* LanguageLibraryFile(TLanguage language)
+{
+    switch (language) {
+    case txGerman: return L"txger.dll";
+    case txFrench: return L"txfre.dll";
+    case txItalian: return L"txita.dll";
+    case txSpanish: return L"txspa.dll";
+    case txRussian: return L"txrus.dll";
+    case txJapanese: return L"txjap.dll";
+    case txChinese: return L"txchi.dll";
+    case txEnglish:
+    default: return L"txeng.dll";
+    }
+}
+
+TLanguage TLanguageManager::Language() const { return CurrentLanguage(); }
+
+void TLanguageManager::SetLanguage(TLanguage Value)
+{
+    if (Value == CurrentLanguage()) return;
+    SetCurrentLanguage(Value);
+    if (TResourceManager* resources = ResourceManager()) resources->OpenResourceDll(LanguageLibraryFile(Value));
+    if (OnChange) OnChange(this);
+}
+
+std::wstring TLanguageManager::GetResString(std::int32_t ResID) const
+{
+    TResourceManager* resources = ResourceManager();
+    return resources ? resources->GetResourceStr(ResID) : std::wstring();
+}
+
+void TLanguageManager::SetStringResources(TForm* Form) const
+{
+    if (!Form) return;
+    if (Form->Tag() > 0) {
+        const std::wstring caption = GetResString(static_cast<std::int32_t>(Form->Tag()));
+        if (!caption.empty()) Form->SetCaption(caption);
+    }
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* component = Form->Components(i);
+        if (component->Tag() <= 0) continue;
+        const std::wstring text = GetResString(static_cast<std::int32_t>(component->Tag()));
+        if (text.empty()) continue;
+        if (dynamic_cast<TButton*>(component) || dynamic_cast<TCustomGraphicButton*>(component) ||
+            dynamic_cast<TLabel*>(component))
+            static_cast<TControl*>(component)->SetCaption(text);
+        else if (auto* item = dynamic_cast<TMenuItem*>(component))
+            item->SetCaption(text);
+    }
+}
+
+std::wstring GetResStringDef(std::int32_t ResID, const std::wstring& Default)
+{
+    TResourceManager* resources = ResourceManager();
+    const std::wstring text = resources ? resources->GetResourceStr(ResID) : std::wstring();
+    return text.empty() ? Default : text;
+}

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -203,25 +204,43 @@ TEST(Probe, AWritableFolderPassesAndKeepsNoProbeFile)
 TEST(Probe, AFileThatCannotBeWrittenFailsAndIsRemovedAllTheSame)
 {
     ScratchFolder folder;
+    const std::wstring name = folder.File(L"$1234.TMP");
     struct Case {
         const char* What;
         std::string Content;
-        DWORD Attributes;
+        bool HeldAgainstWriting;
         bool Passes;
     } cases[] = {
-        {"empty, writable", "", FILE_ATTRIBUTE_NORMAL, true},
-        {"longer content is cut", std::string(20, 'x'), FILE_ATTRIBUTE_NORMAL, true},
-        {"read-only, empty", "", FILE_ATTRIBUTE_READONLY, false},
-        {"read-only, other content", std::string(8, 'x'), FILE_ATTRIBUTE_READONLY, false},
+        {"empty, writable", "", false, true},
+        {"longer content is cut", std::string(20, 'x'), false, true},
+        // Another process reads the file and lets nobody write it (but lets it be deleted).
+        {"held, empty", "", true, false},
+        {"held, other content", std::string(8, 'x'), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        const std::wstring name = folder.File(L"$1234.TMP");
         WriteFileBytes(name, c.Content);
-        SetFileAttributesW(name.c_str(), c.Attributes);
+        UniqueFile holder;
+        if (c.HeldAgainstWriting)
+            holder.reset(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
         EXPECT_EQ(ProbeFile(name), c.Passes);
+        holder.reset();
         EXPECT_EQ(GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES) << "the probe file is gone";
     }
+}
+
+// A read-only probe file is removed too. (Whether its write is refused depends on the account:
+// an administrator's process, such as Wine's under root, writes it all the same.)
+TEST(Probe, AReadOnlyProbeFileIsRemoved)
+{
+    ScratchFolder folder;
+    const std::wstring name = folder.File(L"$1234.TMP");
+    WriteFileBytes(name, "");
+    SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_NE(GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ProbeFile(name);
+    EXPECT_EQ(GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // ---- The user's choice

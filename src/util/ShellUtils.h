@@ -22,7 +22,7 @@ bool IsValidFileName(const std::wstring& name);
 // The name with every one of InvalidFileNameChars removed.
 std::wstring RemoveInvalidChars(const std::wstring& name);
 
-// What the icon helpers answer when the shell cannot tell (no such object, for one). It is
+// What the icon lookups answer when the shell cannot tell (no such object, for one). It is
 // no image of the list: drawing it draws nothing, where the list's first image would show a
 // wrong icon. (Tree and list views read -1 as "ask me later": give them I_IMAGENONE instead.)
 constexpr int NoIconIndex = -1;

@@ -1,4 +1,4 @@
-# Helpers for cases that drive the launcher window's buttons; sourced by such cases.
+# Functions for cases that drive the launcher window's buttons; sourced by such cases.
 
 # The launcher's data folder, where it keeps links.dat, for a program file in the given Linux
 # folder: for now the program's own folder.

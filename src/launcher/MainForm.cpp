@@ -6,13 +6,13 @@
 #include "launcher/Pictures.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
+#include "launcher/SystemCommands.h"
 #include "launcher/SystemInfo.h"
 #include "layout/SizeManager.h"
 #include "win/Application.h"
 #include "win/Image.h"
 #include "win/ImageList.h"
 #include "win/Menus.h"
-#include "win/SideEffects.h"
 #include "win/StdControls.h"
 #include "win/Timer.h"
 
@@ -148,6 +148,9 @@ void TMainForm::CreateMenuItems()
     SmallFont1->OnClick = [this](TObject* s) { SmallFont1Click(s); };
     MiddleFont1->OnClick = [this](TObject* s) { MiddleFont1Click(s); };
     LargeFont1->OnClick = [this](TObject* s) { LargeFont1Click(s); };
+    Logoff1->OnClick = [this](TObject* s) { Logoff1Click(s); };
+    Reboot1->OnClick = [this](TObject* s) { Reboot1Click(s); };
+    Shutdown1->OnClick = [this](TObject* s) { Shutdown1Click(s); };
 }
 
 void TMainForm::CreateButtons()
@@ -197,6 +200,10 @@ void TMainForm::CreateButtons()
     GraphicButton5->SetGlyph(glyph);
     DrawDotsGlyph(glyph, Scale(16));
     GraphicButton6->SetGlyph(glyph);
+    GraphicButton1->OnClick = [this](TObject* s) { SysCtrlClick(s); };
+    GraphicButton2->OnClick = [this](TObject* s) { InfoClick(s); };
+    GraphicButton3->OnClick = [this](TObject* s) { RunClick(s); };
+    GraphicButton5->OnClick = [this](TObject* s) { MenuClick(s); };
 }
 
 void TMainForm::GiveDesignData()
@@ -326,8 +333,7 @@ bool TMainForm::LaunchSelected()
     if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
     CloseLauncher();
     std::wstring path = ShellTreeView1->Path();
-    std::wstring quoted = L"\"" + path + L"\"";
-    SideEffects().ShellExecuteFn(HandleIfAllocated(), L"open", quoted.c_str(), nullptr, nullptr, SW_SHOW);
+    OpenQuoted(HandleIfAllocated(), path);
     RecordLaunchedProgram(path);
     return true;
 }
@@ -366,3 +372,40 @@ void TMainForm::ShellTreeView1CustomDrawItem(TObject*, TTreeNode* Node, unsigned
     canvas.Font().SetColor(clWindow);
     canvas.Font().SetStyle(highlighted ? TFontStyles{fsUnderline} : TFontStyles{0});
 }
+
+void TMainForm::MenuClick(TObject*)
+{
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    FillQuickLinkMenu(*PopupMenu2, [this](TObject* s) { LinkItemClick(s); });
+    PopupMenu2->Popup(pointer.x, pointer.y);
+}
+
+void TMainForm::LinkItemClick(TObject* Sender)
+{
+    std::wstring path;
+    if (!QuickLinkPathOfItem(*PopupMenu2, dynamic_cast<TMenuItem*>(Sender), path)) return;
+    OpenQuoted(HandleIfAllocated(), path);
+}
+
+void TMainForm::SysCtrlClick(TObject*)
+{
+    CloseLauncher();
+    StartTool(HandleIfAllocated(), ControlPanelTool());
+}
+
+void TMainForm::InfoClick(TObject*)
+{
+    CloseLauncher();
+    StartTool(HandleIfAllocated(), VersionInfoTool());
+}
+
+void TMainForm::RunClick(TObject*)
+{
+    CloseLauncher();
+    StartTool(HandleIfAllocated(), RunDialogTool(ProgramFileName()));
+}
+
+void TMainForm::Logoff1Click(TObject*) { ExitSystem(EWX_LOGOFF); }
+void TMainForm::Reboot1Click(TObject*) { ExitSystem(EWX_REBOOT); }
+void TMainForm::Shutdown1Click(TObject*) { ExitSystem(EWX_SHUTDOWN); }

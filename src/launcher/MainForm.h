@@ -75,6 +75,19 @@ public:
     void ShellTreeView1CustomDrawItem(TObject* Sender, TTreeNode* Node, unsigned State, bool& DefaultDraw);
     void ShellTreeView1KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
+    // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
+    void MenuClick(TObject* Sender);
+    void LinkItemClick(TObject* Sender);
+
+    // System commands: the tool buttons end the launcher and start their tool; the exit items
+    // log off, restart or shut down and leave the launcher open.
+    void SysCtrlClick(TObject* Sender);
+    void InfoClick(TObject* Sender);
+    void RunClick(TObject* Sender);
+    void Logoff1Click(TObject* Sender);
+    void Reboot1Click(TObject* Sender);
+    void Shutdown1Click(TObject* Sender);
+
 protected:
     void CreateParams(TCreateParams& params) override;
     void WndProc(TMessage& message) override;

@@ -1,9 +1,11 @@
 #include "launcher/QuickLinks.h"
 
 #include "launcher/Globals.h"
+#include "util/LineListFile.h"
 #include "util/ShellUtils.h"
 #include "util/TextUtils.h"
 #include "win/ImageList.h"
+#include "win/Menus.h"
 #include "win/StringList.h"
 
 #include <shellapi.h>
@@ -26,14 +28,65 @@ void FreeSystemImageList()
     SystemImageList = nullptr;
 }
 
-void LoadLinkList() { LinkList = new TStringList(); }
+namespace {
+// What start-up learnt about links.dat, for the save at exit.
+struct LinkFileState {
+    TextEncoding Encoding = TextEncoding::Ansi;
+    // False when the file exists but was not read: writing the list would replace links that
+    // the program never saw.
+    bool MayWrite = true;
+};
+LinkFileState LinkFile;
+}  // namespace
 
-void SaveLinkList() {}
+std::wstring LinkFilePath() { return AddBackslash(DataFolder) + L"links.dat"; }
+
+void LoadLinkList()
+{
+    LinkList = new TStringList();
+    LinkFile = LinkFileState{};
+    LineListResult result = ReadLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
+    LinkFile.MayWrite = result == LineListResult::Ok || result == LineListResult::NotFound;
+}
+
+void SaveLinkList()
+{
+    if (!LinkList || !LinkFile.MayWrite || !StartupOk) return;
+    WriteLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
+}
 
 void FreeLinkList()
 {
     delete LinkList;
     LinkList = nullptr;
+    LinkFile = LinkFileState{};
+}
+
+std::wstring LinkName(const std::wstring& entry) { return TextBeforeChar(entry, L'\t'); }
+
+std::wstring LinkPath(const std::wstring& entry) { return TextAfterChar(entry, L'\t'); }
+
+void FillQuickLinkMenu(TPopupMenu& menu, const TNotifyEvent& onClick)
+{
+    TMenuItem* items = menu.Items();
+    items->Clear();
+    if (!LinkList) return;
+    for (int i = 0; i < LinkList->Count(); ++i) {
+        const std::wstring& entry = (*LinkList)[i];
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(LinkName(entry));
+        item->SetImageIndex(SmallIconIndex(LinkPath(entry)));
+        item->OnClick = onClick;
+        items->Add(item);
+    }
+}
+
+bool QuickLinkPathOfItem(const TPopupMenu& menu, const TMenuItem* item, std::wstring& path)
+{
+    int index = menu.Items()->IndexOf(item);
+    if (index < 0 || !LinkList || index >= LinkList->Count()) return false;
+    path = LinkPath((*LinkList)[index]);
+    return true;
 }
 
 namespace {
@@ -54,7 +107,7 @@ void RecordLaunchedProgram(const std::wstring& path)
     if (!LinkList) return;
     std::wstring wanted = AddBackslash(path);
     for (int i = 0; i < LinkList->Count(); ++i)
-        if (SameTextAscii(AddBackslash(TextAfterChar((*LinkList)[i], L'\t')), wanted)) return;
+        if (SameTextAscii(AddBackslash(LinkPath((*LinkList)[i])), wanted)) return;
     if (!AddMenuSelection) return;
     LinkList->Add(LinkNameFromPath(path) + L"\t" + path);
 }

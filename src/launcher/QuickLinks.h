@@ -1,18 +1,43 @@
 #pragma once
-// The quick links: the system image list that draws their icons and the in-memory link list.
+// The quick links: the system image list that draws their icons, the in-memory link list with
+// its file links.dat, and the quick-link menu built from it.
+#include "win/Component.h"
+
 #include <string>
+
+class TPopupMenu;
+class TMenuItem;
 
 // Binds SystemImageList to the system's small-icon list (shared, never destroyed).
 void CreateSystemImageList();
 void FreeSystemImageList();
 
-// Creates LinkList. Reading links.dat from the data folder comes with the quick-link menu; until
-// then the list starts empty.
+// The file of the quick links: links.dat in DataFolder.
+std::wstring LinkFilePath();
+// Creates LinkList and fills it from links.dat when that file exists, remembering the file's
+// encoding for the save. A file that exists but cannot be read (too large, locked, no access)
+// leaves the list empty and is marked as not to be written back.
 void LoadLinkList();
-// Writes LinkList back to links.dat. Until the list is read from the file this writes nothing,
-// so that a user's existing file is never replaced by an empty list.
+// Writes LinkList back to links.dat in the encoding it was read in (ANSI for a new file),
+// replacing the file atomically. Nothing is written when the file could not be read at start,
+// or when start-up was abandoned (StartupOk false): the list then holds nothing that the file
+// lacks, and the folder is one that failed its write test. A failed write leaves the old file
+// whole and is not reported; the program ends either way.
 void SaveLinkList();
 void FreeLinkList();
+
+// The two halves of an entry "name TAB path": the text before the first TAB, and the text
+// after it (which may hold further TABs). An entry without a TAB is all name, with no path.
+std::wstring LinkName(const std::wstring& entry);
+std::wstring LinkPath(const std::wstring& entry);
+
+// Replaces the menu's items with one item per entry of LinkList, in list order: the entry's name
+// as caption (a name of "-" shows as a separator), the small shell icon of its path as image
+// (none where the shell has no icon for it) and onClick as click handler.
+void FillQuickLinkMenu(TPopupMenu& menu, const TNotifyEvent& onClick);
+// The path of the entry that a quick-link menu item was built from: the entry of LinkList at
+// the item's position in the menu. False when the item is not one of the menu's.
+bool QuickLinkPathOfItem(const TPopupMenu& menu, const TMenuItem* item, std::wstring& path);
 
 // Called with the full path of a program just started from the tree: appends "name TAB path"
 // to LinkList when AddMenuSelection is on and no link has that path (ASCII letter case

@@ -192,6 +192,10 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
 
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding)
 {
+    // Windows refuses to move a file over a write-protected one, Wine does not: asking first
+    // keeps the user's protection on both.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
     const std::string bytes = EncodeLineList(lines, encoding);
     std::wstring temporaryPath;
     {

@@ -27,6 +27,7 @@
 //   then moved over the target with MoveFileExW (MOVEFILE_REPLACE_EXISTING |
 //   MOVEFILE_WRITE_THROUGH). On any failure the temporary file is deleted and the old file, if
 //   there was one, is left whole. The new file has default attributes and security.
+// - A write-protected (read-only) file is never replaced: the write fails at once.
 //
 // None of these functions throws for an I/O failure; they answer with a LineListResult.
 #include "win/StringList.h"

@@ -66,12 +66,14 @@ std::wstring RemoveInvalidChars(const std::wstring& name)
 
 namespace {
 
-// When the shell cannot tell (no such object, for one), the answer is 0: the system image
-// list's first image, the generic document icon, so the caller still has a valid index.
+// The shell's answer alone tells a failure: index 0 is a real image (Wine gives it to every
+// shortcut, for one). An empty path names nothing on disk, though the shell may answer with
+// the icon of some folder for it.
 int ShellIconIndex(const std::wstring& path, UINT flags)
 {
     SHFILEINFOW info = {};
-    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | flags)) return 0;
+    if (path.empty()) return NoIconIndex;
+    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | flags)) return NoIconIndex;
     return info.iIcon;
 }
 

@@ -22,9 +22,14 @@ bool IsValidFileName(const std::wstring& name);
 // The name with every one of InvalidFileNameChars removed.
 std::wstring RemoveInvalidChars(const std::wstring& name);
 
+// What the icon lookups answer when the shell cannot tell (no such object, for one). It is
+// no image of the list: drawing it draws nothing, where the list's first image would show a
+// wrong icon. (Tree and list views read -1 as "ask me later": give them I_IMAGENONE instead.)
+constexpr int NoIconIndex = -1;
+
 // Index of the path's icon in the system image list (SHGetFileInfo, the object looked up on
-// disk); extraFlags is SHGFI_SMALLICON or 0. When the shell cannot tell, 0 (the generic
-// document icon), so the answer is always a valid index.
+// disk); extraFlags is SHGFI_SMALLICON or 0. NoIconIndex for an empty path and when the shell
+// cannot tell.
 int SysIconIndex(const std::wstring& path, UINT extraFlags);
 // The same for the open look of the item (SHGFI_OPENICON).
 int SysOpenIconIndex(const std::wstring& path, UINT extraFlags);

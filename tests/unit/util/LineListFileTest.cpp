@@ -296,6 +296,14 @@ TEST(LineListFile, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(orbtest::ReadFileBytes(path), "old\r\n");
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
 
+    // The user has write-protected the file.
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(WriteLineListFile(path, list, TextEncoding::Ansi), LineListResult::WriteFailed);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "old\r\n");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
     EXPECT_EQ(WriteLineListFile(scratch.File(L"gone\\links.dat"), list, TextEncoding::Ansi), LineListResult::WriteFailed);
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
 }

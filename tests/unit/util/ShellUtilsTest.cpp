@@ -150,9 +150,11 @@ TEST(ShellUtils, IconIndexesComeFromTheSystemImageList)
     EXPECT_EQ(SysIconIndex(folder, 0), folderIcon);  // both sizes share one numbering
     EXPECT_NE(SmallIconIndex(text), folderIcon);
     EXPECT_NE(SysOpenIconIndex(folder, SHGFI_SMALLICON), folderIcon);
-    // No object on disk, no shell answer: the first image of the list.
-    EXPECT_EQ(SmallIconIndex(scratch.File(L"missing.txt")), 0);
-    EXPECT_EQ(SysOpenIconIndex(scratch.File(L"missing"), 0), 0);
+    // No object on disk, no shell answer: no image at all rather than a wrong one.
+    EXPECT_EQ(SmallIconIndex(scratch.File(L"missing.txt")), NoIconIndex);
+    EXPECT_EQ(SmallIconIndex(L""), NoIconIndex);
+    EXPECT_EQ(SysIconIndex(scratch.File(L"missing.exe"), SHGFI_SMALLICON), NoIconIndex);
+    EXPECT_EQ(SysOpenIconIndex(scratch.File(L"missing"), 0), NoIconIndex);
 }
 
 // Counts the messages that reach it.

@@ -1,0 +1,54 @@
+#include "launcher/SystemCommands.h"
+
+#include "util/ShellUtils.h"
+#include "win/Handles.h"
+#include "win/SideEffects.h"
+
+void OpenQuoted(HWND owner, const std::wstring& path)
+{
+    std::wstring quoted = L"\"" + path + L"\"";
+    SideEffects().ShellExecuteFn(owner, L"open", quoted.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+ToolStart ControlPanelTool() { return ToolStart{L"rundll32.exe", L"Shell32,Control_RunDLL"}; }
+
+ToolStart VersionInfoTool() { return ToolStart{L"rundll32.exe", L"Shell32,ShellAboutA"}; }
+
+ToolStart RunDialogTool(const std::wstring& programFile)
+{
+    size_t slash = programFile.find_last_of(L'\\');
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : programFile.substr(0, slash + 1);
+    return ToolStart{L"\"" + AddBackslash(folder) + L"run.exe\"", nullptr};
+}
+
+void StartTool(HWND owner, const ToolStart& tool)
+{
+    SideEffects().ShellExecuteFn(owner, L"open", tool.File.c_str(), tool.Parameters, nullptr, SW_SHOW);
+}
+
+namespace {
+// Asks for the right to shut the machine down; whether the system granted it shows only in
+// the answer to the exit request. False when the process token cannot be opened.
+bool EnableShutdownPrivilege()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) return false;
+    UniqueKernelHandle owned(token);
+    TOKEN_PRIVILEGES privileges{};
+    LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid);
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    DWORD returned = 0;
+    AdjustTokenPrivileges(owned.get(), FALSE, &privileges, 0, nullptr, &returned);
+    return true;
+}
+}  // namespace
+
+bool ExitSystem(std::uint16_t Flags)
+{
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (!GetVersionExW(&version)) return false;
+    if (version.dwPlatformId == VER_PLATFORM_WIN32_NT && !EnableShutdownPrivilege()) return false;
+    return SideEffects().ExitWindowsFn(Flags, 0) != FALSE;
+}

@@ -1,0 +1,157 @@
+// links.dat over whole runs of the program in this process: start-up finds it in the data
+// folder, a launch from the tree can add to it, and the exit sequence writes it back, or leaves
+// it alone, without keeping the program from ending.
+#include "LauncherTestSupport.h"
+#include "framework/FormManager.h"
+#include "launcher/DataFolder.h"
+#include "launcher/Globals.h"
+#include "launcher/MainForm.h"
+#include "launcher/ProgramTree.h"
+#include "launcher/QuickLinks.h"
+#include "launcher/Startup.h"
+#include "support/TestSupport.h"
+#include "util/ShellUtils.h"
+#include "win/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace launchertest;
+using namespace orbtest;
+
+namespace {
+
+const wchar_t* const FolderName = L"Zz Schnellstart";
+const wchar_t* const EntryName = L"Zz Rechner, neu";
+
+struct LinkFileRun : ::testing::Test {
+    std::wstring Programs = UserProgramsFolder();
+    std::wstring Entry = Programs + L"\\" + FolderName + L"\\" + EntryName + L".lnk";
+    std::wstring LinkFile;
+
+    void SetUp() override
+    {
+        DeleteProgramKey();
+        ResetProgramState();
+        Recorded().Reset();
+        // Where this build keeps its data: the same place start-up will look.
+        ResolveDataFolder();
+        LinkFile = LinkFilePath();
+        ResetProgramState();
+        ASSERT_TRUE(CreateDirectoryW((Programs + L"\\" + FolderName).c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(CreateShortcut(Entry, WindowsFolder() + L"\\notepad.exe"));
+    }
+    void TearDown() override
+    {
+        DeleteTree(Programs + L"\\" + FolderName);
+        SetFileAttributesW(LinkFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(LinkFile.c_str());
+        DeleteProgramKey();
+        SetProgramRegistryKey(L"");
+        ResetProgramState();
+    }
+
+    // One start of the program: phase A, then, unless start-up was abandoned, phase B with the
+    // action inside the modal run, then the exit sequence.
+    void RunProgram(const std::function<void()>& action, bool abandon = false)
+    {
+        StartupPhaseA();
+        if (abandon) StartupOk = false;
+        LaterScope later;
+        later(150, [&] {
+            action();
+            Shown = true;
+        });
+        later(8000, [] {
+            if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) MainForm->SetModalResult(mrAbort);
+        });
+        StartupPhaseB();
+        ExitSequence();
+        Ended = true;
+    }
+    TTreeNode* Node(const std::wstring& text) const
+    {
+        TShellTreeView* tree = MainForm->ShellTreeView1;
+        for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
+            if (n->Text() == text) return n;
+        return nullptr;
+    }
+    // A click in the middle of the node, with the pointer moved there first.
+    void ClickNode(TTreeNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        HWND tree = MainForm->ShellTreeView1->Handle();
+        RECT r = node->DisplayRect(true);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = p;
+        ClientToScreen(tree, &screen);
+        SetCursorPos(screen.x, screen.y);
+        ClickAt(tree, p.x, p.y);
+    }
+    bool Shown = false;
+    bool Ended = false;
+};
+
+TEST_F(LinkFileRun, AProgramStartedFromTheTreeJoinsTheLinksWhenTheOptionIsOn)
+{
+    const std::string before = "\xEF\xBB\xBF" "Editor\tC:\\Tools\\editor.exe\r\n";
+    WriteFileBytes(LinkFile, before);
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    SetDword(OptionsKey, L"AddMenuSelection", 1);
+    RunProgram([&] {
+        ClickNode(Node(FolderName));
+        ClickNode(Node(EntryName));
+    });
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Entry + L"\"");
+    std::string path(Entry.begin(), Entry.end());  // ASCII only
+    EXPECT_EQ(ReadFileBytes(LinkFile), before + "Zz Rechner, neu\t" + path + "\r\n");
+
+    // Started again, it is there already: the file keeps one entry for it.
+    ResetProgramState();
+    Recorded().Reset();
+    RunProgram([&] {
+        ClickNode(Node(FolderName));
+        ClickNode(Node(EntryName));
+    });
+    EXPECT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(LinkFile), before + "Zz Rechner, neu\t" + path + "\r\n");
+}
+
+TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepTheProgramFromEnding)
+{
+    // A file with bare LF line ends: any rewrite would end its lines with CR LF.
+    const std::string before = "Editor\tC:\\Tools\\editor.exe\nSpiel\tC:\\Spiele\\spiel.exe\n";
+    struct Case {
+        const char* Name;
+        bool Abandon;
+        DWORD Attributes;
+        bool HeldOpen;
+    } cases[] = {
+        {"write-protected file", false, FILE_ATTRIBUTE_READONLY, false},
+        {"file held open by another program", false, FILE_ATTRIBUTE_NORMAL, true},
+        {"start-up abandoned", true, FILE_ATTRIBUTE_NORMAL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetProgramState();
+        Recorded().Reset();
+        Shown = Ended = false;
+        SetFileAttributesW(LinkFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteFileBytes(LinkFile, before);
+        SetFileAttributesW(LinkFile.c_str(), c.Attributes);
+        HANDLE holder = c.HeldOpen ? CreateFileW(LinkFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr)
+                                   : INVALID_HANDLE_VALUE;
+        RunProgram([] { MainForm->CloseLauncher(); }, c.Abandon);
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        EXPECT_TRUE(Ended);
+        EXPECT_EQ(Shown, !c.Abandon);
+        EXPECT_EQ(ReadFileBytes(LinkFile), before);
+        EXPECT_TRUE(Recorded().MessageBoxes.empty());
+    }
+}
+
+}  // namespace

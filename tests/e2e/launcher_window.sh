@@ -1,9 +1,14 @@
 # Functions for cases that drive the launcher window's buttons; sourced by such cases.
 
-# The launcher's data folder, where it keeps links.dat, for a program file in the given Linux
-# folder: for now the program's own folder.
+# The launcher's data folder, where it keeps links.dat, as a first run without "AppPath"
+# resolves it: below the machine's application data folder ("Common AppData"). Created here
+# so that a case can put its fixture files into it before the launcher starts.
 launcher_data_folder() {
-    echo "$1"
+    local shell_folders='HKLM\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' appdata unix
+    appdata="$(wine_reg query "$shell_folders" /v 'Common AppData' | sed -n 's/^ *Common AppData *REG_SZ *//p')"
+    unix="$("$WINELOADER" winepath -u "$appdata" 2>/dev/null 9>&- | tr -d '\r')"
+    [ -n "$appdata" ] && [ -d "$unix" ] || return 1
+    mkdir -p "$unix/Corvalin/Orbelle/1.0" && echo "$unix/Corvalin/Orbelle/1.0"
 }
 
 # Finds the arrow button of the launcher window with the id given and sets ARROW_X and

@@ -16,7 +16,8 @@ rm -f "$started"
 # writes stays apart from other runs.
 app="$work/Orbelle Programme"
 mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-links="$(launcher_data_folder "$app")/links.dat"
+data="$(launcher_data_folder)" || fail "no data folder"
+links="$data/links.dat"
 
 # Two shortcuts to the probe: one for the quick link, one to start from the tree.
 wine_run "$probe" --add-menu-entry "$folder" "Baum Probe" || fail "cannot make the Start menu entries"

@@ -4,7 +4,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/launcher_window.sh"
 app="$work/Orbelle Programme, Test"
 mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
 case_cleanup() {
-    rm -f "$(launcher_data_folder "$app")/links.dat"
+    local data
+    data="$(launcher_data_folder)" && rm -f "$data/links.dat"
 }
 wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
 

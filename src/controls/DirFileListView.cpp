@@ -205,6 +205,8 @@ TCustomDirFileListView::TCustomDirFileListView(TComponent* AOwner)
             column->SetWidth(c.Width);
         }
     }
+    // A paint spends at most this long asking the shell; the rest of the rows follow at once.
+    SetDrawBudget(30);
     OnEditing = [this](TObject* sender, TListItem* item, bool& allow) { ItemEditing(sender, item, allow); };
     OnEdited = [this](TObject* sender, TListItem* item, std::wstring& s) { ItemEdited(sender, item, s); };
 }
@@ -308,6 +310,15 @@ void TCustomDirFileListView::AddFolderEntries()
     }
 }
 
+void TCustomDirFileListView::FillTexts(TDirFileListItem* item, const std::wstring& fileType)
+{
+    const bool isFile = item->FKind == dekFile;
+    item->ClearSubItems();
+    item->AddSubItem(isFile ? FormatFileSize(item->FSize) : std::wstring());
+    item->AddSubItem(isFile ? fileType : std::wstring(FolderTypeName));
+    item->AddSubItem(FormatFileTime(item->FLastWrite, FTimeSeparator));
+}
+
 void TCustomDirFileListView::CompleteItem(TListItem* listItem)
 {
     auto item = static_cast<TDirFileListItem*>(listItem);
@@ -317,10 +328,21 @@ void TCustomDirFileListView::CompleteItem(TListItem* listItem)
     // A file that the shell cannot describe keeps the generic icon and an empty type.
     SHGetFileInfoW(ItemPath(item).c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | (isFile ? SHGFI_TYPENAME : 0));
     item->SetImageIndex(info.iIcon);
-    item->ClearSubItems();
-    item->AddSubItem(isFile ? FormatFileSize(item->FSize) : std::wstring());
-    item->AddSubItem(isFile ? std::wstring(info.szTypeName) : std::wstring(FolderTypeName));
-    item->AddSubItem(FormatFileTime(item->FLastWrite, FTimeSeparator));
+    FillTexts(item, info.szTypeName);
+}
+
+void TCustomDirFileListView::PreviewItem(TListItem* listItem)
+{
+    // Until the shell has looked at the item itself: the icon of its kind, from the name alone
+    // (no disk access), and every text but the file type.
+    auto item = static_cast<TDirFileListItem*>(listItem);
+    if (item->FKind == dekDrive) return;
+    const bool isFile = item->FKind == dekFile;
+    SHFILEINFOW info{};
+    SHGetFileInfoW(item->Caption().c_str(), isFile ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                   SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX);
+    item->SetImageIndex(info.iIcon);
+    FillTexts(item, std::wstring());
 }
 
 std::wstring TCustomDirFileListView::ItemPath(const TListItem* listItem) const

@@ -5,7 +5,9 @@
 //
 // Names, sizes and times come from one listing of the folder. The shell is asked for an item's
 // icon and type name only when the item is first drawn or read (see TListItem::Defer), so a
-// folder of many thousand files opens at the cost of listing it.
+// folder of many thousand files opens at the cost of listing it. Where the shell is slow, a
+// paint asks it only for a short while; the other rows show the icon of their kind and every
+// text but the type at once, and get the rest right after.
 #include "win/ImageList.h"
 #include "win/ListView.h"
 
@@ -94,6 +96,7 @@ public:
 protected:
     std::unique_ptr<TListItem> CreateItem() override;
     void CompleteItem(TListItem* item) override;
+    void PreviewItem(TListItem* item) override;
     void CreateWnd() override;
     void KeyPress(wchar_t& key) override;
     // Builds the items anew from the disk (nothing without a window or while the form is being
@@ -103,6 +106,7 @@ protected:
 private:
     void AddDrives();
     void AddFolderEntries();
+    void FillTexts(TDirFileListItem* item, const std::wstring& fileType);
     // The folder or drive the caption of an item leads to.
     std::wstring TargetOf(TListItem* item, bool trimCaption) const;
 

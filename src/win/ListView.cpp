@@ -4,6 +4,7 @@
 #include "win/ImageList.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 const UINT StateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -16,6 +17,19 @@ DWORD ViewStyleBits(TViewStyle style)
     case vsReport: return LVS_REPORT;
     default: return LVS_ICON;
     }
+}
+
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The message that asks a list to complete the items it drew with their previews.
+UINT CompletePendingMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Orbelle.ListView.CompletePending");
+    return message;
 }
 
 // Restores a flag when a scope ends, however it ends.
@@ -86,6 +100,7 @@ void TListItem::Complete() const
 {
     if (!FDeferred) return;
     FDeferred = false;
+    FPreviewed = false;
     FlagScope completing(FOwner->FCompleting);
     // The objects are never created const: filling in what was left open is allowed.
     FOwner->CompleteItem(const_cast<TListItem*>(this));
@@ -285,6 +300,63 @@ std::unique_ptr<TListItem> TListView::CreateItem() { return std::make_unique<TLi
 
 void TListView::CompleteItem(TListItem*) {}
 
+void TListView::PreviewItem(TListItem*) {}
+
+void TListView::DrawingItem(TListItem* item)
+{
+    if (!item->FDeferred) return;
+    if (!FPainting || FDrawBudget <= 0) {
+        item->Complete();
+        return;
+    }
+    // Only the time spent completing counts: the control's own drawing is not ours to cut.
+    if (FPaintSpent < FDrawBudget) {
+        const long long start = NowMs();
+        item->Complete();
+        FPaintSpent += NowMs() - start;
+        return;
+    }
+    if (!item->FPreviewed) {
+        item->FPreviewed = true;
+        FlagScope completing(FCompleting);
+        PreviewItem(item);
+    }
+    QueueCompletion(item);
+}
+
+void TListView::QueueCompletion(TListItem* item)
+{
+    if (item->FQueued) return;
+    item->FQueued = true;
+    FPending.push_back(item);
+    if (!FPendingPosted && HandleAllocated()) FPendingPosted = PostMessageW(HandleIfAllocated(), CompletePendingMessage(), 0, 0) != FALSE;
+}
+
+void TListView::CompletePending()
+{
+    FPendingPosted = false;
+    const long long start = NowMs();
+    while (!FPending.empty()) {
+        TListItem* item = FPending.front();
+        FPending.erase(FPending.begin());
+        item->FQueued = false;
+        if (item->FDeferred) {
+            item->Complete();
+            RedrawItem(item);
+        }
+        if (FDrawBudget > 0 && NowMs() - start >= FDrawBudget) break;
+    }
+    if (!FPending.empty() && HandleAllocated())
+        FPendingPosted = PostMessageW(HandleIfAllocated(), CompletePendingMessage(), 0, 0) != FALSE;
+}
+
+void TListView::ForgetPending()
+{
+    for (TListItem* item : FPending) item->FQueued = false;
+    FPending.clear();
+    FPendingPosted = false;
+}
+
 void TListView::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
@@ -349,6 +421,7 @@ void TListView::KeepMarks()
 
 void TListView::ItemRemoving(TListItem* item)
 {
+    if (item->FQueued) FPending.erase(std::find(FPending.begin(), FPending.end(), item));
     // The marks of an item that goes away go with it; the control keeps them by position.
     KeepMarks();
     if (FMarksKept && FKeptMarks.Forget(item)) FSelectionLost = true;
@@ -817,13 +890,15 @@ LRESULT TListView::GetDispInfo(NMLVDISPINFOW& info)
     LVITEMW& it = info.item;
     TListItem* item = ItemAt(it.iItem);
     if (!item) return 0;
-    if ((it.mask & LVIF_IMAGE) && it.iSubItem == 0) it.iImage = item->ImageIndex();
+    DrawingItem(item);
+    // The fields as they are: a previewed item is not completed here.
+    if ((it.mask & LVIF_IMAGE) && it.iSubItem == 0) it.iImage = item->FImageIndex;
     if ((it.mask & LVIF_TEXT) && it.pszText && it.cchTextMax > 0) {
         const std::wstring* text = nullptr;
         if (it.iSubItem == 0) {
             text = &item->FCaption;
         } else {
-            const auto& subItems = item->SubItems();
+            const auto& subItems = item->FSubItems;
             if (static_cast<size_t>(it.iSubItem) <= subItems.size()) text = &subItems[static_cast<size_t>(it.iSubItem) - 1];
         }
         size_t n = text ? std::min(text->size(), static_cast<size_t>(it.cchTextMax) - 1) : 0;
@@ -895,6 +970,20 @@ bool TListView::NotifyReflect(TMessage& m)
 
 void TListView::WndProc(TMessage& m)
 {
-    if (m.Msg == WM_DESTROY) RememberWindowState();
+    if (m.Msg == CompletePendingMessage()) {
+        CompletePending();
+        m.Result = 0;
+        return;
+    }
+    if (m.Msg == WM_PAINT || m.Msg == WM_PRINTCLIENT) {
+        FlagScope painting(FPainting);
+        FPaintSpent = 0;
+        TWinControl::WndProc(m);
+        return;
+    }
+    if (m.Msg == WM_DESTROY) {
+        RememberWindowState();
+        ForgetPending();
+    }
     TWinControl::WndProc(m);
 }

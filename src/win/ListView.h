@@ -7,7 +7,9 @@
 // text into the control, and an item may leave its image and sub-items to be worked out on
 // first use: a derived list marks such an item with Defer and fills it in CompleteItem, which
 // runs the first time the control draws the row or a caller reads the item's image or
-// sub-items.
+// sub-items. With a DrawBudget, a paint completes items only for that long; the rows after it
+// are drawn with what PreviewItem gives them and completed right after the paint, a few at a
+// time from the message queue, so that a slow source never holds up the first look.
 //
 // Clicks are the system control's: it selects, starts label editing and reports the click
 // (OnClick); a double click raises OnDblClick after the control has selected the item.
@@ -132,6 +134,8 @@ private:
     std::vector<std::wstring> FSubItems;
     void* FData = nullptr;
     mutable bool FDeferred = false;
+    mutable bool FPreviewed = false;  // drawn with its preview while still deferred
+    bool FQueued = false;             // waiting to be completed after a paint
     // The state while there is no window to ask.
     bool FSelected = false;
     bool FFocused = false;
@@ -231,6 +235,10 @@ public:
     void SetRowSelect(bool value);
     TSortType SortType() const { return FSortType; }
     void SetSortType(TSortType value);
+    // Milliseconds that one paint, or one step after it, may spend completing deferred items;
+    // 0 (the default) completes every drawn item at once.
+    int DrawBudget() const { return FDrawBudget; }
+    void SetDrawBudget(int milliseconds) { FDrawBudget = milliseconds; }
 
     // Images of the items; the lists stay the caller's and are never destroyed by the control.
     TImageList* SmallImages() const { return FSmallImages; }
@@ -261,6 +269,9 @@ protected:
     virtual std::unique_ptr<TListItem> CreateItem();
     // Fills in the image and sub-items of an item marked with Defer, once.
     virtual void CompleteItem(TListItem* item);
+    // Fills in what a deferred item can show at once, when a paint has no time left to complete
+    // it; the item stays deferred. Nothing by default.
+    virtual void PreviewItem(TListItem* item);
     // Fires OnEditing; false keeps the caption from being edited.
     virtual bool CanEdit(TListItem* item);
     // Fires OnEdited with the new caption, which the handler may change; the item then shows S.
@@ -312,6 +323,11 @@ private:
     int DefaultCompare(TListItem* a, TListItem* b) const;
     TListItem* ItemAt(int index) const;
     LRESULT GetDispInfo(NMLVDISPINFOW& info);
+    // A deferred item that the control is about to draw: completed, or previewed and queued.
+    void DrawingItem(TListItem* item);
+    void QueueCompletion(TListItem* item);
+    void CompletePending();
+    void ForgetPending();
     int FindItem(const NMLVFINDITEMW& find) const;
 
     TListItems FItems;
@@ -332,4 +348,9 @@ private:
     bool FMarksKept = false;        // FKeptMarks holds the marks from before a move
     bool FSelectionLost = false;    // a selected item went away
     TListMarks FKeptMarks;
+    int FDrawBudget = 0;
+    bool FPainting = false;
+    long long FPaintSpent = 0;      // milliseconds spent completing items in this paint
+    bool FPendingPosted = false;
+    std::vector<TListItem*> FPending;
 };

@@ -335,6 +335,13 @@ TEST_F(DirFileListTest, ALargeFolderAsksTheShellOnlyForTheRowsShown)
     list->SetPath(fixture.Root());
     UpdateWindow(list->Handle());
     ASSERT_EQ(list->Items().Count(), 200);
+    // The first paint asks the shell for a while; the rows on screen it had no time for
+    // follow from the message queue.
+    EXPECT_FALSE(list->Items()[0]->Deferred());
+    const int rows = static_cast<int>(SendMessageW(list->Handle(), LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(rows, 5);
+    TListItem* lastShown = list->Items()[rows - 1];
+    orbtest::PumpUntil([&] { return !lastShown->Deferred(); });
     int completed = 0;
     for (int i = 0; i < 200; ++i) completed += list->Items()[i]->Deferred() ? 0 : 1;
     EXPECT_GT(completed, 0);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -62,6 +64,8 @@ public:
         return item;
     }
     std::vector<std::wstring> Completed;
+    std::vector<std::wstring> Previewed;
+    int CompletionMs = 0;
 
 protected:
     class CountingItem : public TListItem {
@@ -70,8 +74,14 @@ protected:
         void MarkDeferred() { Defer(); }
     };
     std::unique_ptr<TListItem> CreateItem() override { return std::make_unique<CountingItem>(this); }
+    void PreviewItem(TListItem* item) override
+    {
+        Previewed.push_back(item->Caption());
+        item->SetImageIndex(1);
+    }
     void CompleteItem(TListItem* item) override
     {
+        if (CompletionMs) Sleep(static_cast<DWORD>(CompletionMs));
         Completed.push_back(item->Caption());
         item->SetImageIndex(7);
         item->AddSubItem(L"sub of " + item->Caption());
@@ -278,6 +288,49 @@ TEST_F(ListViewTest, DeferredItemsAreCompletedWhenDrawnOrReadOnlyOnce)
     InvalidateRect(counting->Handle(), nullptr, TRUE);
     UpdateWindow(counting->Handle());
     EXPECT_EQ(counting->Completed.size(), drawn + 1);
+}
+
+TEST_F(ListViewTest, APaintWithABudgetPreviewsTheRestAndCompletesItRightAfter)
+{
+    FormPtr other = ShownForm();
+    auto* slow = new CountingList(other.get());
+    slow->SetBounds(0, 0, 300, 200);
+    slow->SetViewStyle(vsReport);
+    slow->Columns().Add()->SetCaption(L"Name");
+    slow->SetParent(other.get());
+    slow->SetDrawBudget(20);
+    slow->CompletionMs = 15;
+    for (int i = 0; i < 100; ++i) slow->AddDeferred(L"item " + std::to_wstring(i));
+    UpdateWindow(slow->Handle());
+
+    const int rows = static_cast<int>(SendMessageW(slow->Handle(), LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(rows, 5);
+    // Two slow completions use up the paint's time; the other rows on screen (a part-shown
+    // last one too) were previewed.
+    const size_t drawn = slow->Completed.size() + slow->Previewed.size();
+    EXPECT_GE(slow->Completed.size(), 1u);
+    EXPECT_LE(slow->Completed.size(), 3u);
+    EXPECT_GE(drawn, static_cast<size_t>(rows));
+    EXPECT_LE(drawn, static_cast<size_t>(rows) + 1);
+    TListItem* previewed = slow->Items()[rows - 1];
+    EXPECT_TRUE(previewed->Deferred());
+
+    // A read does not wait for the queue; an item that goes away is never completed.
+    EXPECT_EQ(slow->Items()[rows - 2]->SubItems(), std::vector<std::wstring>{L"sub of item " + std::to_wstring(rows - 2)});
+    const std::wstring gone = slow->Items()[rows - 3]->Caption();
+    slow->Items().Delete(rows - 3);
+    auto shownComplete = [&] {
+        for (int i = 0; i < rows; ++i)
+            if (slow->Items()[i]->Deferred()) return false;
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(shownComplete, 5000));
+    EXPECT_EQ(previewed->ImageIndex(), 7);
+    std::vector<std::wstring> completed = slow->Completed;
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(std::adjacent_find(completed.begin(), completed.end()), completed.end());
+    EXPECT_EQ(std::find(completed.begin(), completed.end(), gone), completed.end());
+    EXPECT_TRUE(slow->Items()[50]->Deferred());
 }
 
 TEST_F(ListViewTest, EditingInPlaceAsksTheEventsAndTakesTheirText)

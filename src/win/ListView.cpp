@@ -236,7 +236,7 @@ void TListItems::Clear()
     if (FItems.empty()) return;
     if (FOwner->OnDeletion)
         for (auto& item : FItems) FOwner->Delete(item.get());
-    for (auto& item : FItems) FOwner->ItemRemoving(item.get());
+    FOwner->AllItemsRemoving();
     FItems.clear();
     FOwner->FCountStale = true;
     if (!Updating()) FOwner->SyncControl();
@@ -425,6 +425,14 @@ void TListView::ItemRemoving(TListItem* item)
     // The marks of an item that goes away go with it; the control keeps them by position.
     KeepMarks();
     if (FMarksKept && FKeptMarks.Forget(item)) FSelectionLost = true;
+}
+
+void TListView::AllItemsRemoving()
+{
+    KeepMarks();
+    if (FMarksKept && !FKeptMarks.Selected.empty()) FSelectionLost = true;
+    FKeptMarks = TListMarks{};
+    ForgetPending();
 }
 
 void TListView::ApplyMarks(const TListMarks& marks)

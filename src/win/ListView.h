@@ -302,6 +302,7 @@ private:
     void ApplyMarks(const TListMarks& marks);
     TListMarks ReadMarks() const;
     void ItemRemoving(TListItem* item);
+    void AllItemsRemoving();
     // Draws the item's row again; false while nothing is shown or changes are being gathered.
     bool RedrawItem(TListItem* item);
     // A caption or image changed through the item: redraw and OnChange.

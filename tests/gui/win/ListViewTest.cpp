@@ -195,6 +195,17 @@ TEST_F(ListViewTest, RemovingTheSelectedItemReportsASelectionChange)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(reported, nullptr);
     EXPECT_EQ(list->Selected(), nullptr);
+
+    list->SetSelected(list->Items()[0]);
+    changes = 0;
+    reported = list->Items()[0];
+    list->Items().Clear();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(reported, nullptr);
+    EXPECT_EQ(list->SelCount(), 0);
+    // A new item in the same place is not selected.
+    Add(L"c");
+    EXPECT_EQ(list->Selected(), nullptr);
 }
 
 TEST_F(ListViewTest, ItemsMadeBeforeTheWindowKeepTheirMarksInANewWindow)

@@ -433,6 +433,7 @@ void TListView::AllItemsRemoving()
     if (FMarksKept && !FKeptMarks.Selected.empty()) FSelectionLost = true;
     FKeptMarks = TListMarks{};
     ForgetPending();
+    FCleared = true;
 }
 
 void TListView::ApplyMarks(const TListMarks& marks)
@@ -451,12 +452,16 @@ void TListView::SyncControl()
     FSelectionLost = false;
     if (HandleAllocated()) {
         FlagScope syncing(FSyncing);
+        // New content starts at the top; items added to the old keep the place in view.
+        if (FCleared) SendMessageW(HandleIfAllocated(), LVM_SETITEMCOUNT, 0, 0);
         if (FCountStale)
             SendMessageW(HandleIfAllocated(), LVM_SETITEMCOUNT, static_cast<WPARAM>(FItems.Count()), LVSICF_NOSCROLL);
+        if (FCleared && FItems.Count() > 0) SendMessageW(HandleIfAllocated(), LVM_ENSUREVISIBLE, 0, FALSE);
         if (FMarksKept) ApplyMarks(FKeptMarks);
         Invalidate();
     }
     FCountStale = false;
+    FCleared = false;
     FMarksKept = false;
     FKeptMarks = TListMarks{};
     if (lost && HandleAllocated()) Change(nullptr, ctState);

@@ -346,6 +346,7 @@ private:
     bool FCompleting = false;
     bool FSyncing = false;          // the layer itself sets the marks: no events
     bool FCountStale = false;       // the control's item count lags behind the items
+    bool FCleared = false;          // every item went since the control last learnt the count
     bool FMarksKept = false;        // FKeptMarks holds the marks from before a move
     bool FSelectionLost = false;    // a selected item went away
     TListMarks FKeptMarks;

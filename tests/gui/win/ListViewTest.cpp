@@ -179,6 +179,25 @@ TEST_F(ListViewTest, MarksStayWithTheirItemsWhenItemsMoveOrGo)
     EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 3);
 }
 
+TEST_F(ListViewTest, NewContentStartsAtTheTopWhileAddedItemsKeepThePlace)
+{
+    auto fill = [this](const std::wstring& prefix) {
+        list->Items().BeginUpdate();
+        list->Items().Clear();
+        for (int i = 0; i < 200; ++i) Add(prefix + std::to_wstring(i));
+        list->Items().EndUpdate();
+    };
+    auto top = [this] { return SendMessageW(list->Handle(), LVM_GETTOPINDEX, 0, 0); };
+    fill(L"a");
+    list->Items()[150]->MakeVisible();
+    const LRESULT scrolled = top();
+    ASSERT_GT(scrolled, 100);
+    Add(L"more");
+    EXPECT_EQ(top(), scrolled);
+    fill(L"b");
+    EXPECT_EQ(top(), 0);
+}
+
 TEST_F(ListViewTest, RemovingTheSelectedItemReportsASelectionChange)
 {
     Add(L"a");

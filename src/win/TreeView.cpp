@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 // The action part of a tree notice's action field.
@@ -199,6 +200,8 @@ void TTreeNode::DeleteChildren()
     }
 }
 
+void TTreeNode::CustomSort(const TTreeNodeCompare& compare) { FOwner->SortSiblings(this, compare); }
+
 // ---- TTreeNodes ----
 
 std::vector<std::unique_ptr<TTreeNode>>& TTreeNodes::SiblingsOf(TTreeNode* parent)
@@ -245,6 +248,8 @@ void TTreeNodes::Clear()
     FRoots.clear();
     EndUpdate();
 }
+
+void TTreeNodes::CustomSort(const TTreeNodeCompare& compare) { FOwner->SortSiblings(nullptr, compare); }
 
 void TTreeNodes::BeginUpdate()
 {
@@ -502,6 +507,37 @@ void TTreeView::ScaleBy(int multiplier, int divider)
 {
     TWinControl::ScaleBy(multiplier, divider);
     if (FIndent > 0) SetIndent(MulDiv(FIndent, multiplier, divider));
+}
+
+namespace {
+using NodeRanks = std::unordered_map<const TTreeNode*, size_t>;
+
+int CALLBACK ByRank(LPARAM a, LPARAM b, LPARAM ranks)
+{
+    const auto& rank = *reinterpret_cast<const NodeRanks*>(ranks);
+    auto ra = rank.find(reinterpret_cast<const TTreeNode*>(a)), rb = rank.find(reinterpret_cast<const TTreeNode*>(b));
+    if (ra == rank.end() || rb == rank.end()) return 0;
+    return ra->second < rb->second ? -1 : (ra->second > rb->second ? 1 : 0);
+}
+}  // namespace
+
+void TTreeView::SortSiblings(TTreeNode* parent, const TTreeNodeCompare& compare)
+{
+    auto& siblings = FItems.SiblingsOf(parent);
+    if (siblings.size() < 2 || !compare) return;
+    std::stable_sort(siblings.begin(), siblings.end(),
+                     [&compare](const std::unique_ptr<TTreeNode>& a, const std::unique_ptr<TTreeNode>& b) {
+                         return compare(a.get(), b.get()) < 0;
+                     });
+    if (!HandleAllocated() || (parent && !parent->FItem)) return;
+    // The system control takes the order of the node objects.
+    NodeRanks ranks;
+    for (size_t i = 0; i < siblings.size(); ++i) ranks[siblings[i].get()] = i;
+    TVSORTCB sort{};
+    sort.hParent = parent ? parent->FItem : TVI_ROOT;
+    sort.lpfnCompare = ByRank;
+    sort.lParam = reinterpret_cast<LPARAM>(&ranks);
+    SendMessageW(HandleIfAllocated(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
 }
 
 bool TTreeView::CanExpand(TTreeNode* node)

@@ -24,6 +24,10 @@
 class TImageList;
 class TTreeView;
 class TTreeNodes;
+class TTreeNode;
+
+// Order of two sibling nodes: negative when the first goes first.
+using TTreeNodeCompare = std::function<int(TTreeNode* Node1, TTreeNode* Node2)>;
 
 // Drawing state of an item during custom drawing (from the system's CDIS_* flags).
 enum TCustomDrawStateBits : unsigned {
@@ -85,6 +89,8 @@ public:
     // Removes the node with its children from the tree and frees them.
     void Delete();
     void DeleteChildren();
+    // Puts the children in the comparison's order; equal ones keep their order.
+    void CustomSort(const TTreeNodeCompare& compare);
 
 private:
     friend class TTreeView;
@@ -121,6 +127,8 @@ public:
     // Stops redrawing until the matching EndUpdate (the calls nest).
     void BeginUpdate();
     void EndUpdate();
+    // Puts the top-level nodes in the comparison's order; equal ones keep their order.
+    void CustomSort(const TTreeNodeCompare& compare);
 
 private:
     friend class TTreeNode;
@@ -217,6 +225,7 @@ private:
     void SetStyleBit(DWORD bit, bool on);
     void ApplyColors();
     void RemovingNode(TTreeNode* node);
+    void SortSiblings(TTreeNode* parent, const TTreeNodeCompare& compare);
     LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
 
     TTreeNodes FItems;

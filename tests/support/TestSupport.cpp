@@ -193,7 +193,7 @@ void InstallRecorders()
                         INT showCmd) {
         Recorded().ShellExecutes.push_back(ShellExecuteCall{
             owner, operation ? operation : L"", file ? file : L"", parameters ? parameters : L"",
-            directory ? directory : L"", showCmd, parameters == nullptr, directory == nullptr});
+            directory ? directory : L"", showCmd, parameters == nullptr, directory == nullptr, operation == nullptr});
         return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
     };
     s.MessageBoxFn = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {

@@ -45,6 +45,7 @@ struct ShellExecuteCall {
     std::wstring Operation, File, Parameters, Directory;
     int ShowCmd;
     bool ParametersNull, DirectoryNull;
+    bool OperationNull = false;
 };
 struct MessageBoxCall {
     HWND Owner;

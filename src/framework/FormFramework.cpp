@@ -3,11 +3,13 @@
 #include "framework/FormManager.h"
 #include "framework/LanguageManager.h"
 #include "framework/ResourceManager.h"
+#include "framework/UserManager.h"
 
 namespace {
 TLanguage TheLanguage = txEnglish;
 TResourceManager* TheResourceManager = nullptr;
 TLanguageManager* TheLanguageManager = nullptr;
+TUserManager* TheUserManager = nullptr;
 }  // namespace
 
 TLanguage CurrentLanguage() { return TheLanguage; }
@@ -18,17 +20,20 @@ TResourceManager* ResourceManager() { return TheResourceManager; }
 
 TLanguageManager* LanguageManager() { return TheLanguageManager; }
 
+TUserManager* UserManager() { return TheUserManager; }
+
 void InitializeFormFramework()
 {
     // A second set-up replaces the first rather than leaking it.
-    if (TheResourceManager || TheLanguageManager) FinalizeFormFramework();
+    if (TheResourceManager || TheLanguageManager || TheUserManager) FinalizeFormFramework();
 
     TheLanguage = txEnglish;
     TheResourceManager = new TResourceManager;
     TheResourceManager->OpenResourceDll(LanguageLibraryFile(TheLanguage));
 
     TheLanguageManager = new TLanguageManager;
-    // The user manager (current user and levels) is created here, after the language manager.
+    ResetCurrentUser();
+    TheUserManager = new TUserManager;
 
     // The settings store's registry key and the chain of form managers start empty: nothing
     // has set them before the first form.
@@ -37,7 +42,9 @@ void InitializeFormFramework()
 void FinalizeFormFramework()
 {
     ReleaseFormManagers();
-    // The user manager is freed here, before the language manager.
+    delete TheUserManager;
+    TheUserManager = nullptr;
+    ResetCurrentUser();
     delete TheLanguageManager;
     TheLanguageManager = nullptr;
     delete TheResourceManager;

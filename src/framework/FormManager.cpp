@@ -1,9 +1,16 @@
 #include "framework/FormManager.h"
 
+#include "framework/FormFramework.h"
+#include "framework/LanguageManager.h"
+#include "framework/StringResources.h"
+#include "util/TextUtils.h"
+#include "win/Control.h"
+#include "win/Exceptions.h"
 #include "win/Form.h"
 #include "win/Registry.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -146,6 +153,8 @@ void ReleaseFormManagers()
 
 TFormManager::TFormManager(TComponent* AOwner) : TComponent(AOwner)
 {
+    FStrings.OwnsObjects = true;
+    OnChange = [this](TObject* Sender, int ChangeID) { FormChange(Sender, ChangeID); };
     TFormManager** link = &ChainHead;
     while (*link) link = &(*link)->FNext;
     *link = this;
@@ -175,12 +184,210 @@ void TFormManager::BroadcastChange(int ChangeID)
     for (TFormManager* m = ChainHead; m;) {
         // A handler may free its own manager; the link is taken before it runs.
         TFormManager* next = m->FNext;
-        m->HandleChange(ChangeID);
+        if (m->OnChange) m->OnChange(m, ChangeID);
         m = next;
     }
 }
 
-void TFormManager::HandleChange(int) {}
+void TFormManager::FormChange(TObject*, int ChangeID)
+{
+    switch (ChangeID) {
+    case fcLanguage:
+        if (FAutoRes) SetStringResources();
+        if (OnLanguageChange) OnLanguageChange(this);
+        break;
+    case fcUser:
+        if (FAutoLevel) SetCtrlLevels();
+        if (OnUserChange) OnUserChange(this);
+        break;
+    default:
+        break;
+    }
+}
+
+TLanguage TFormManager::Language() const { return CurrentLanguage(); }
+
+void TFormManager::SetLanguage(TLanguage Value)
+{
+    if (TLanguageManager* languages = LanguageManager())
+        languages->SetLanguage(Value);
+    else
+        SetCurrentLanguage(Value);
+    BroadcastChange(fcLanguage);
+}
+
+void TFormManager::SetUser(const TUser& Value)
+{
+    if (TUserManager* users = UserManager())
+        users->SetUser(Value);
+    else
+        TUserManager().SetUser(Value);
+    BroadcastChange(fcUser);
+}
+
+// ---- Control table
+
+void TFormManager::SetDesignData(const std::vector<std::wstring>& lines) { ReplaceLines(lines); }
+
+void TFormManager::SetStrings(const TStrings&)
+{
+    // There is no design mode: the program never changes the table through this property.
+}
+
+TFormItem* TFormManager::Item(int index) const { return dynamic_cast<TFormItem*>(FStrings.Objects(index)); }
+
+void TFormManager::ReplaceLines(const std::vector<std::wstring>& lines)
+{
+    FStrings.Clear();
+    for (const std::wstring& line : lines) FStrings.Add(line);
+}
+
+void TFormManager::Loaded()
+{
+    TComponent::Loaded();
+    if (FLoaded) return;
+    FLoaded = true;
+    ConvertDesignLines();
+    if (FAutoRes) SetStringResources();
+    if (FAutoLevel) SetCtrlLevels();
+}
+
+void TFormManager::ConvertDesignLines()
+{
+    enum : int { fName, fResID, fLevel, FieldCount };
+    TStringList fields;
+    int i = 0;
+    while (i < FStrings.Count()) {
+        // An entry that AddCtrl made before the form was loaded is no design line.
+        if (FStrings.Objects(i)) {
+            ++i;
+            continue;
+        }
+        const std::wstring line = FStrings[i];
+        if (line.find(L'\t') == std::wstring::npos) {
+            FStrings.Delete(i);
+            continue;
+        }
+        SplitText(line, L"\t", fields);
+        if (fields.Count() != FieldCount) {
+            FStrings.Delete(i);
+            continue;
+        }
+        auto entry = std::make_unique<TFormItem>();
+        // Raises EConvertError for a number beyond 32 bits; the lines after stay unconverted.
+        entry->ResID = StrToInt(CleanIntText(fields[fResID]));
+        entry->LevelID = UserLevelFromName(fields[fLevel]);
+        FStrings.SetStrings(i, fields[fName]);
+        FStrings.SetObjects(i, entry.release());
+        ++i;
+    }
+}
+
+int TFormManager::IndexOfEntry(const std::wstring& name) const
+{
+    // Unnamed components have no entry, as the platform's name lookup finds none of them.
+    if (name.empty()) return -1;
+    for (int i = 0; i < FStrings.Count(); ++i)
+        if (FStrings.Objects(i) && SameText(FStrings[i], name)) return i;
+    return -1;
+}
+
+const TFormItem* TFormManager::FindEntry(const std::wstring& name) const
+{
+    const int index = IndexOfEntry(name);
+    return index < 0 ? nullptr : Item(index);
+}
+
+void TFormManager::AddCtrl(const std::wstring& AName, std::int32_t AResID, TUserLevel AUserLevel)
+{
+    auto entry = std::make_unique<TFormItem>();
+    entry->ResID = AResID;
+    entry->LevelID = AUserLevel;
+    FStrings.AddObject(AName, entry.get());
+    entry.release();
+    if (FAutoRes) SetStringResources();
+    if (FAutoLevel) SetCtrlLevels();
+}
+
+void TFormManager::DelCtrl(const std::wstring& AName)
+{
+    const int index = IndexOfEntry(AName);
+    if (index >= 0) FStrings.Delete(index);
+}
+
+std::int32_t TFormManager::GetCtrlResID(const std::wstring& AName) const
+{
+    const TFormItem* entry = FindEntry(AName);
+    return entry ? entry->ResID : -1;
+}
+
+TUserLevel TFormManager::GetCtrlUserLevel(const std::wstring& AName) const
+{
+    const TFormItem* entry = FindEntry(AName);
+    return entry ? UserLevelFromOrdinal(entry->LevelID) : ulAdmin;
+}
+
+bool TFormManager::IsCtrlEnabled(const std::wstring& AName) const
+{
+    const TFormItem* entry = FindEntry(AName);
+    return entry && LevelAllows(entry->LevelID, CurrentUser().Level);
+}
+
+void TFormManager::SetStringResources()
+{
+    TComponent* owner = Owner();
+    if (!owner) return;
+    if (auto* form = dynamic_cast<TForm*>(owner)) {
+        const TFormItem* entry = FindEntry(form->Name());
+        if (entry && entry->ResID > 0) {
+            const std::wstring caption = ResourceText(entry->ResID);
+            if (!caption.empty()) form->SetCaption(caption);
+        }
+    }
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* component = owner->Components(i);
+        const TFormItem* entry = FindEntry(component->Name());
+        if (!entry || entry->ResID <= 0) continue;
+        const std::wstring text = ResourceText(entry->ResID);
+        if (!text.empty()) ApplyTableText(component, TResourceText{entry->ResID, text});
+    }
+}
+
+void TFormManager::SetCtrlLevels()
+{
+    TComponent* owner = Owner();
+    if (!owner) return;
+    const TUserLevel current = CurrentUser().Level;
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(owner->Components(i));
+        if (!control) continue;
+        const TFormItem* entry = FindEntry(control->Name());
+        if (!entry) continue;
+        const bool enabled = LevelAllows(entry->LevelID, current);
+        if (OnLevelChange)
+            OnLevelChange(this, control, enabled);
+        else
+            control->SetEnabled(enabled);
+    }
+}
+
+void TFormManager::Assign(TObject* Source)
+{
+    const TStrings* lines = dynamic_cast<TStrings*>(Source);
+    if (auto* other = dynamic_cast<TFormManager*>(Source)) lines = &other->FStrings;
+    if (!lines) RaiseCannotAssign(Source, this);
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < lines->Count(); ++i) texts.push_back((*lines)[i]);
+    ReplaceLines(texts);
+}
+
+void TFormManager::AssignTo(TObject* Dest) const
+{
+    auto* list = dynamic_cast<TStrings*>(Dest);
+    if (!list) RaiseCannotAssign(this, Dest);
+    list->Clear();
+    for (int i = 0; i < FStrings.Count(); ++i) list->Add(FStrings[i]);
+}
 
 // ---- Options
 

@@ -1,11 +1,9 @@
 #include "framework/LanguageManager.h"
 
-#include "controls/GraphicButton.h"
 #include "framework/FormFramework.h"
 #include "framework/ResourceManager.h"
+#include "framework/StringResources.h"
 #include "win/Form.h"
-#include "win/Menus.h"
-#include "win/StdControls.h"
 
 const wchar_t* LanguageLibraryFile(TLanguage language)
 {
@@ -48,13 +46,9 @@ void TLanguageManager::SetStringResources(TForm* Form) const
     for (int i = 0; i < Form->ComponentCount(); ++i) {
         TComponent* component = Form->Components(i);
         if (component->Tag() <= 0) continue;
-        const std::wstring text = GetResString(static_cast<std::int32_t>(component->Tag()));
-        if (text.empty()) continue;
-        if (dynamic_cast<TButton*>(component) || dynamic_cast<TCustomGraphicButton*>(component) ||
-            dynamic_cast<TLabel*>(component))
-            static_cast<TControl*>(component)->SetCaption(text);
-        else if (auto* item = dynamic_cast<TMenuItem*>(component))
-            item->SetCaption(text);
+        const auto id = static_cast<std::int32_t>(component->Tag());
+        const std::wstring text = GetResString(id);
+        if (!text.empty()) ApplyTagText(component, TResourceText{id, text});
     }
 }
 

@@ -24,8 +24,9 @@ public:
     // The text of ResID from the process-wide resource manager; empty when there is none.
     std::wstring GetResString(std::int32_t ResID) const;
     // Applies texts by Tag: the form's caption from its own Tag, then every component of the
-    // form with a Tag above 0 whose text is not empty: the caption of buttons, graphic
-    // buttons, labels and menu items. Components of other classes keep their texts.
+    // form with a Tag above 0 whose text is not empty, through the tag-based rows of
+    // StringResources.cpp (captions of buttons, graphic buttons, labels and menu items).
+    // Components of other classes keep their texts.
     void SetStringResources(TForm* Form) const;
 
     TNotifyEvent OnChange;

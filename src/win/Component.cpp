@@ -3,6 +3,9 @@
 #include "win/Exceptions.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <windows.h>
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
@@ -66,6 +69,23 @@ void TComponent::RemoveComponent(TComponent* component)
 {
     auto it = std::find(FComponents.begin(), FComponents.end(), component);
     if (it != FComponents.end()) FComponents.erase(it);
+}
+
+std::wstring ClassNameOf(const TObject* object)
+{
+    if (!object) return L"nil";
+    const char* mangled = typeid(*object).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && plain) ? plain : mangled;
+    std::free(plain);
+    return std::wstring(name.begin(), name.end());
+}
+
+void RaiseCannotAssign(const TObject* Source, const TObject* Dest)
+{
+    throw EInvalidOperation(FormatText(L"%ls kann nicht zu %ls zugewiesen werden", ClassNameOf(Source).c_str(),
+                                       ClassNameOf(Dest).c_str()));
 }
 
 bool SameTextAscii(const std::wstring& a, const std::wstring& b)

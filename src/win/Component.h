@@ -74,6 +74,12 @@ T* CreateNamed(TComponent* AOwner, const std::wstring& name, Args&&... args)
     return c;
 }
 
+// The class name of an object as the platform's messages show it ("nil" for none).
+std::wstring ClassNameOf(const TObject* object);
+// The platform's error for an Assign between classes that cannot take each other
+// (EInvalidOperation "<source> kann nicht zu <dest> zugewiesen werden").
+[[noreturn]] void RaiseCannotAssign(const TObject* Source, const TObject* Dest);
+
 // Case-insensitive comparison of the ASCII letters, as the platform's name lookups use.
 bool SameTextAscii(const std::wstring& a, const std::wstring& b);
 // Locale-independent case-insensitive comparison of the whole text (all letters).

@@ -83,19 +83,15 @@ TEST_F(LanguageStore, EmptyProgramKeyReadsEnglishAndWritesNothing)
 
 // ---- The program's registry key and the chain of managers
 
-// Records every change code that reaches it, with its own identity.
+// Records every change code that reaches it, with the sender it was given.
 class RecordingManager : public TFormManager {
 public:
-    RecordingManager(TComponent* owner, std::vector<std::pair<RecordingManager*, int>>& log)
-        : TFormManager(owner), FLog(log)
+    RecordingManager(TComponent* owner, std::vector<std::pair<RecordingManager*, int>>& log) : TFormManager(owner)
     {
+        OnChange = [&log](TObject* sender, int ChangeID) {
+            log.emplace_back(dynamic_cast<RecordingManager*>(sender), ChangeID);
+        };
     }
-
-protected:
-    void HandleChange(int ChangeID) override { FLog.emplace_back(this, ChangeID); }
-
-private:
-    std::vector<std::pair<RecordingManager*, int>>& FLog;
 };
 
 class ManagerChain : public ::testing::Test {

@@ -1,0 +1,118 @@
+// The launcher window keeps the captions, hints and enabled states of its design with the
+// framework fully wired: its form manager has automatic texts and levels on and an empty
+// control table, so neither a language library with texts for the identifiers a careless
+// table would ask for (0, -1, the smallest ones) nor a change of language or user touches it.
+#include "LauncherTestSupport.h"
+#include "framework/FormFramework.h"
+#include "framework/FormManager.h"
+#include "framework/LanguageManager.h"
+#include "launcher/Globals.h"
+#include "launcher/MainForm.h"
+#include "launcher/Startup.h"
+#include "support/TestSupport.h"
+#include "win/Control.h"
+#include "win/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace launchertest;
+using namespace orbtest;
+
+namespace {
+
+// One line per component of the form (and one for the form): its name and, where it has
+// them, its caption, hint and enabled state.
+std::vector<std::wstring> Snapshot(TForm* form)
+{
+    std::vector<std::wstring> lines{L"form: " + form->Caption() + L" | " + (form->Enabled() ? L"on" : L"off")};
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        std::wstring line = c->Name();
+        if (auto* control = dynamic_cast<TControl*>(c))
+            line += L": " + control->Caption() + L" | " + control->Hint() + L" | " + (control->Enabled() ? L"on" : L"off");
+        else if (auto* item = dynamic_cast<TMenuItem*>(c))
+            line += L": " + item->Caption() + L" | " + (item->Enabled() ? L"on" : L"off");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct LauncherDesignTexts : ::testing::Test {
+    void SetUp() override
+    {
+        DeleteProgramKey();
+        ResetProgramState();
+        Recorded().Reset();
+    }
+    void TearDown() override
+    {
+        DeleteProgramKey();
+        SetProgramRegistryKey(L"");
+        ResetProgramState();
+    }
+    // One start of the program, as its main runs it: the action runs while the launcher is
+    // shown in its modal run, which is then closed.
+    void RunOnce(const std::function<void()>& whileShown)
+    {
+        StartupPhaseA();
+        ASSERT_NE(MainForm, nullptr);
+        LaterScope later;
+        later(50, [&whileShown] {
+            whileShown();
+            PostMessageW(MainForm->Handle(), WM_CLOSE, 0, 0);
+        });
+        later(5000, [] {
+            if (MainForm && MainForm->Modal()) MainForm->SetModalResult(mrAbort);
+        });
+        StartupPhaseB();
+        ExitSequence();
+    }
+};
+
+TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWired)
+{
+    // The design as it stands without any framework: nothing could have applied a text.
+    std::vector<std::wstring> design;
+    RunOnce([&design] { design = Snapshot(MainForm); });
+    ASSERT_FALSE(design.empty());
+    ResetProgramState();
+
+    std::vector<std::wstring> loaded, afterChanges;
+    {
+        TFormFrameworkScope framework;
+        LanguageManager()->SetLanguage(txGerman);
+        ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
+        ASSERT_EQ(GetResStringDef(-1, L""), L"Stray -1");
+        RunOnce([&] {
+            TFormManager* manager = MainForm->FormManager1;
+            EXPECT_TRUE(manager->AutoRes());
+            EXPECT_TRUE(manager->AutoLevel());
+            EXPECT_EQ(manager->Strings().Count(), 0);
+            loaded = Snapshot(MainForm);
+            manager->SetLanguage(txFrench);
+            manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
+            manager->SetLanguage(txFrench);
+            afterChanges = Snapshot(MainForm);
+        });
+    }
+
+    EXPECT_EQ(loaded, design);
+    EXPECT_EQ(afterChanges, design);
+    // The baseline really is the design.
+    const std::vector<std::wstring> expectedLines = {
+        L"form: Orbelle | on",
+        L"GraphicButton1: Systemsteuerung |  | on",
+        L"GraphicButton3: Ausführen |  | on",
+        L"CurrentUser1: Aktueller Benutzer | on",
+        L"Shutdown1: Herunterfahren | on",
+    };
+    for (const std::wstring& line : expectedLines)
+        EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include "controls/GraphicButton.h"
 #include "framework/LanguageManager.h"
 #include "util/TextUtils.h"
+#include "win/CheckBox.h"
+#include "win/ListView.h"
 #include "win/Menus.h"
 #include "win/StdControls.h"
 
@@ -30,6 +32,16 @@ void CaptionAndHintRow(TComponent* component, const TResourceText& text)
     c->SetHint(hint.empty() ? caption : hint);
 }
 
+// column k := the text of Id + k, empty texts included: the first column shares the list
+// view's own identifier.
+void ListViewColumnsRow(TComponent* component, const TResourceText& text)
+{
+    auto* list = dynamic_cast<TListView*>(component);
+    if (!list) return;
+    for (int k = 0; k < list->Columns().Count(); ++k)
+        list->Columns()[k]->SetCaption(ResourceText(text.Id + k));
+}
+
 // The form manager's rows, tested in this order; a component gets every row of its classes.
 // The order of the full table: TButton, TSpeedButton, TGraphicButton, TLabel, TCheckBox,
 // TMenuItem, TPanel, TOpenDialog, TListBox, TListView.
@@ -37,7 +49,9 @@ const TTextRow TableRows[] = {
     CaptionRow<TButton>,
     CaptionAndHintRow<TGraphicButton>,
     CaptionRow<TLabel>,
+    CaptionRow<TCheckBox>,
     CaptionRow<TMenuItem>,
+    ListViewColumnsRow,
 };
 
 // The tag-based rows: every control with a caption takes the whole text.
@@ -47,7 +61,9 @@ const TTextRow TagRows[] = {
     CaptionRow<TButton>,
     CaptionRow<TGraphicButton>,
     CaptionRow<TLabel>,
+    CaptionRow<TCheckBox>,
     CaptionRow<TMenuItem>,
+    ListViewColumnsRow,
 };
 
 template <std::size_t N>

@@ -9,6 +9,8 @@
 #include "framework/ResourceManager.h"
 #include "win/Exceptions.h"
 #include "win/Form.h"
+#include "win/CheckBox.h"
+#include "win/ListView.h"
 #include "win/Menus.h"
 #include "win/StdControls.h"
 
@@ -258,6 +260,45 @@ TEST_F(FormManagerForms, BadDesignLinesEndTheBuildingOfTheForm)
         }
         EXPECT_EQ(TFormManager::FirstManager(), nullptr) << "the form's manager went with it";
     }
+}
+
+// Controls whose texts are lists: a list view takes the texts of its identifier and the ones
+// after it for its columns, empty texts included; a check box takes its caption.
+class ListForm : public TForm {
+public:
+    ListForm() : TForm(nullptr)
+    {
+        SetName(L"ListForm");
+        SetClientSize(300, 200);
+        Check = CreateNamed<TCheckBox>(this, L"CheckBox1");
+        Check->SetParent(this);
+        Check->SetCaption(L"Design check");
+        List = CreateNamed<TListView>(this, L"ListView1");
+        List->SetParent(this);
+        List->SetBounds(0, 30, 300, 150);
+        for (const wchar_t* caption : {L"One", L"Two", L"Three", L"Four"}) List->Columns().Add()->SetCaption(caption);
+        FormManager1 = CreateNamed<TFormManager>(this, L"FormManager1");
+        // 307 has a German text and 308 none: the fourth column is emptied.
+        FormManager1->SetDesignData({L"CheckBox1\t306\tAdmin", L"ListView1\t305\tAdmin"});
+        FinishCreate();
+    }
+    TCheckBox* Check;
+    TListView* List;
+    TFormManager* FormManager1;
+};
+
+TEST_F(FormManagerForms, ListViewColumnsAndCheckBoxesTakeTheirTexts)
+{
+    LanguageManager()->SetLanguage(txGerman);
+    ListForm* form = new ListForm;
+    struct Free {
+        ListForm* F;
+        ~Free() { TComponent::Free(F); }
+    } free{form};
+    EXPECT_EQ(form->Check->Caption(), L"Kopieren");
+    std::vector<std::wstring> columns;
+    for (int k = 0; k < form->List->Columns().Count(); ++k) columns.push_back(form->List->Columns()[k]->Caption());
+    EXPECT_EQ(columns, (std::vector<std::wstring>{L"Name:", L"Kopieren", L"Nur deutsch", L""}));
 }
 
 // ---- Levels

@@ -58,12 +58,23 @@ struct ExitWindowsCall {
     UINT Flags;
     DWORD Reason;
 };
+struct OpenDialogCall {
+    HWND Owner;
+    std::wstring Filter;  // the system's form with each NUL shown as "|"
+    DWORD FilterIndex;
+    std::wstring InitialDir, FileName;
+    DWORD Flags;
+    bool InitialDirNull;
+};
 struct SideEffectLog {
     std::vector<ShellExecuteCall> ShellExecutes;
     std::vector<MessageBoxCall> MessageBoxes;
     std::vector<FileOperationCall> FileOperations;
     std::vector<ExitWindowsCall> ExitWindows;
     int BrowseForFolderCalls = 0;
+    std::vector<OpenDialogCall> OpenDialogs;
+    // What the recorded file-open dialogs answer: a file name confirms it, empty cancels.
+    std::wstring OpenDialogAnswer;
     void Reset();
 };
 SideEffectLog& Recorded();

@@ -30,6 +30,15 @@ bool ShellSmallIcon(const std::wstring& path, int& index)
     index = info.iIcon;
     return true;
 }
+// A label is as wide as its text at least, as an auto-sized label is: where the system
+// substitutes a wider font the caption must not be cut.
+void FitLabelToText(TLabel* label)
+{
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(label->Font());
+    const int width = scratch.Canvas().TextWidth(label->Caption());
+    if (width > label->Width()) label->SetWidth(width);
+}
 }  // namespace
 
 TMainForm::TMainForm(TComponent* AOwner, std::wstring historyFile)
@@ -63,6 +72,7 @@ void TMainForm::CreateComponents()
     Label1->SetParent(this);
     Label1->SetBounds(8, 8, 74, 13);
     Label1->SetCaption(L"Programmpfad:");
+    FitLabelToText(Label1);
 
     CreatePathPanel();
 

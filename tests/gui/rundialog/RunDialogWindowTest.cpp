@@ -11,6 +11,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 using namespace orbtest;
 using namespace rundialogtest;
 
@@ -96,7 +98,11 @@ TEST_F(RunDialog, WindowHasItsDesignAndNoTaskbarButtonOfItsOwn)
     EXPECT_EQ(Form->Font().Size(), 8);
 
     EXPECT_EQ(Form->Label1->Caption(), L"Programmpfad:");
-    ExpectBounds(Form->Label1, 8, 8, 74, 13);
+    // The label is as designed, or wider where the font needs it for the whole caption.
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(Form->Label1->Font());
+    const int captionWidth = scratch.Canvas().TextWidth(L"Programmpfad:");
+    ExpectBounds(Form->Label1, 8, 8, std::max(74, captionWidth), 13);
     ExpectBounds(Form->Panel1, 8, 24, 578, 21);
     // A flat single border: one pixel all round.
     EXPECT_EQ(Form->Panel1->ClientWidth(), 576);
@@ -129,9 +135,10 @@ TEST_F(RunDialog, ResizingStretchesPathAndListAndKeepsTheButtonsAtTheRightAndBot
 {
     Open();
     ASSERT_EQ(Form->PixelsPerInch(), 96);
+    const RECT label = Form->Label1->BoundsRect();
     Form->SetClientSize(726, 392);
     Application->ProcessMessages();
-    ExpectBounds(Form->Label1, 8, 8, 74, 13);
+    EXPECT_EQ(Text(Form->Label1->BoundsRect()), Text(label));
     ExpectBounds(Form->Panel1, 8, 24, 678, 21);
     // The edit inside the panel follows the panel's new width (the panel lays it out again).
     ExpectBounds(Form->Edit1, 23, 3, 653, 14);

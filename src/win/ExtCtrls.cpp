@@ -126,6 +126,11 @@ void TSpeedButton::FontChanged()
     Invalidate();
 }
 
+void TSpeedButton::Click()
+{
+    if (Enabled()) TCustomControl::Click();
+}
+
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == mbLeft && Enabled()) {

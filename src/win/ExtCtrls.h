@@ -59,6 +59,7 @@ public:
     // Whether the button is drawn pressed now (the left button is held down over it).
     bool Pressed() const { return FPressed; }
 
+    void Click() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

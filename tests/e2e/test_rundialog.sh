@@ -25,6 +25,8 @@ open_dialog() {
 # First start: no history, nothing remembered.
 open_dialog "first start"
 screenshot "$ARTIFACTS/rundialog-empty.png"
+# The program's one taskbar entry is the application's window, titled with name and version.
+[ -n "$(xdotool search --name '^Tessaly 1\.0$' 2>/dev/null)" ] || fail "no window titled Tessaly 1.0"
 xdotool type --delay 30 "$probe_path"
 sleep 0.5
 screenshot "$ARTIFACTS/rundialog-typed.png"

@@ -4,6 +4,9 @@
 #include "framework/LanguageManager.h"
 #include "util/TextUtils.h"
 #include "win/CheckBox.h"
+#include "win/Dialogs.h"
+#include "win/ExtCtrls.h"
+#include "win/ListBox.h"
 #include "win/ListView.h"
 #include "win/Menus.h"
 #include "win/StdControls.h"
@@ -32,6 +35,24 @@ void CaptionAndHintRow(TComponent* component, const TResourceText& text)
     c->SetHint(hint.empty() ? caption : hint);
 }
 
+// dialog title := the text
+void DialogTitleRow(TComponent* component, const TResourceText& text)
+{
+    if (auto* dialog = dynamic_cast<TOpenDialog*>(component)) dialog->SetTitle(text.Text);
+}
+
+// item k := the text of Id + k for every existing item, empty texts included; the number of
+// items stays. The form manager keeps the selected entry, the tag-based way does not.
+template <bool KeepSelection>
+void ListBoxItemsRow(TComponent* component, const TResourceText& text)
+{
+    auto* list = dynamic_cast<TListBox*>(component);
+    if (!list) return;
+    const int selected = list->ItemIndex();
+    for (int k = 0; k < list->Items().Count(); ++k) list->Items().SetStrings(k, ResourceText(text.Id + k));
+    if (KeepSelection) list->SetItemIndex(selected);
+}
+
 // column k := the text of Id + k, empty texts included: the first column shares the list
 // view's own identifier.
 void ListViewColumnsRow(TComponent* component, const TResourceText& text)
@@ -43,26 +64,30 @@ void ListViewColumnsRow(TComponent* component, const TResourceText& text)
 }
 
 // The form manager's rows, tested in this order; a component gets every row of its classes.
-// The order of the full table: TButton, TSpeedButton, TGraphicButton, TLabel, TCheckBox,
-// TMenuItem, TPanel, TOpenDialog, TListBox, TListView.
 const TTextRow TableRows[] = {
     CaptionRow<TButton>,
+    CaptionAndHintRow<TSpeedButton>,
     CaptionAndHintRow<TGraphicButton>,
     CaptionRow<TLabel>,
     CaptionRow<TCheckBox>,
     CaptionRow<TMenuItem>,
+    CaptionRow<TPanel>,
+    DialogTitleRow,
+    ListBoxItemsRow<true>,
     ListViewColumnsRow,
 };
 
 // The tag-based rows: every control with a caption takes the whole text.
-// The order of the full table: TButton, TSpeedButton, TGraphicButton, TLabel, TCheckBox,
-// TPanel, TMenuItem, TOpenDialog, TListBox, TListView.
 const TTextRow TagRows[] = {
     CaptionRow<TButton>,
+    CaptionRow<TSpeedButton>,
     CaptionRow<TGraphicButton>,
     CaptionRow<TLabel>,
     CaptionRow<TCheckBox>,
+    CaptionRow<TPanel>,
     CaptionRow<TMenuItem>,
+    DialogTitleRow,
+    ListBoxItemsRow<false>,
     ListViewColumnsRow,
 };
 

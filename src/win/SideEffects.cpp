@@ -11,6 +11,7 @@ TSideEffects TSideEffects::Real()
     s.MessageBoxFn = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         return MessageBoxW(owner, text, caption, type);
     };
+    s.GetOpenFileNameFn = [](OPENFILENAMEW* info) { return GetOpenFileNameW(info); };
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <commdlg.h>
 #include <functional>
 
 struct TSideEffects {
@@ -15,6 +16,7 @@ struct TSideEffects {
     std::function<BOOL(UINT flags, DWORD reason)> ExitWindowsFn;
     std::function<PIDLIST_ABSOLUTE(BROWSEINFOW* info)> BrowseForFolderFn;
     std::function<int(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)> MessageBoxFn;
+    std::function<BOOL(OPENFILENAMEW* info)> GetOpenFileNameFn;
 
     // The table with the real functions.
     static TSideEffects Real();

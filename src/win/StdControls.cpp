@@ -143,7 +143,7 @@ void TEdit::CreateParams(TCreateParams& params)
     params.WinClassName = L"EDIT";
     params.SystemClass = true;
     params.Style |= ES_AUTOHSCROLL;
-    params.ExStyle |= WS_EX_CLIENTEDGE;
+    if (FBorderStyle != bsNone) params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 bool TEdit::NotifyReflect(TMessage& m)

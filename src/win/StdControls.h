@@ -60,8 +60,14 @@ public:
     explicit TEdit(TComponent* AOwner);
     TNotifyEvent OnChange;
     void SelectAll();
+    // bsSingle (a sunken edge) or bsNone; part of the window's frame, set before it exists.
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle value) { FBorderStyle = value; }
 
 protected:
     void CreateParams(TCreateParams& params) override;
     bool NotifyReflect(TMessage& message) override;
+
+private:
+    TFormBorderStyle FBorderStyle = bsSingle;
 };

@@ -219,6 +219,18 @@ void InstallRecorders()
         return TRUE;
     };
     s.BrowseForFolderFn = [](BROWSEINFOW* info) { return AnswerFolderBrowser(info); };
+    s.GetOpenFileNameFn = [](OPENFILENAMEW* info) -> BOOL {
+        std::wstring filter;
+        for (LPCWSTR p = info->lpstrFilter; p && *p; p += wcslen(p) + 1) filter += std::wstring(p) + L'|';
+        Recorded().OpenDialogs.push_back(OpenDialogCall{
+            info->hwndOwner, filter, info->nFilterIndex, info->lpstrInitialDir ? info->lpstrInitialDir : L"",
+            info->lpstrFile ? info->lpstrFile : L"", info->Flags, info->lpstrInitialDir == nullptr});
+        const std::wstring& answer = Recorded().OpenDialogAnswer;
+        if (answer.empty() || answer.size() >= info->nMaxFile) return FALSE;
+        answer.copy(info->lpstrFile, answer.size());
+        info->lpstrFile[answer.size()] = L'\0';
+        return TRUE;
+    };
 }
 
 namespace {

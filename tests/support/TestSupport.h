@@ -85,6 +85,13 @@ extern const wchar_t* const ComputerItem;
 struct FolderBrowserAnswer {
     std::vector<std::wstring> Selections;
     std::optional<std::wstring> Choice;
+struct OpenDialogCall {
+    HWND Owner;
+    std::wstring Filter;  // the system's form with each NUL shown as "|"
+    DWORD FilterIndex;
+    std::wstring InitialDir, FileName;
+    DWORD Flags;
+    bool InitialDirNull;
 };
 struct SideEffectLog {
     std::vector<ShellExecuteCall> ShellExecutes;
@@ -95,6 +102,9 @@ struct SideEffectLog {
     std::vector<BrowseForFolderCall> BrowseForFolders;
     // Used one per run, in order; a run without an answer left is cancelled.
     std::deque<FolderBrowserAnswer> FolderBrowserAnswers;
+    std::vector<OpenDialogCall> OpenDialogs;
+    // What the recorded file-open dialogs answer: a file name confirms it, empty cancels.
+    std::wstring OpenDialogAnswer;
     void Reset();
 };
 SideEffectLog& Recorded();

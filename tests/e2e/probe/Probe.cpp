@@ -3,6 +3,7 @@
 //   probe.exe --add-menu-entry FOLDER NAME   shortcut Programs\FOLDER\NAME.lnk to this program
 //   probe.exe --remove-menu-entry FOLDER     removes Programs\FOLDER with its content
 //   probe.exe --started                      appends a line to probe-started.txt beside the program
+//   probe.exe                                the same (started by a path alone, as the run dialog does)
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -80,6 +81,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"--add-menu-entry" && argc == 4) return AddMenuEntry(argv[2], argv[3]);
     if (mode == L"--remove-menu-entry" && argc == 3) return RemoveMenuEntry(argv[2]);
-    if (mode == L"--started") return RecordStart();
+    if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;
 }

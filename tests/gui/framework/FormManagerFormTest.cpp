@@ -10,6 +10,9 @@
 #include "win/Exceptions.h"
 #include "win/Form.h"
 #include "win/CheckBox.h"
+#include "win/Dialogs.h"
+#include "win/ExtCtrls.h"
+#include "win/ListBox.h"
 #include "win/ListView.h"
 #include "win/Menus.h"
 #include "win/StdControls.h"
@@ -262,8 +265,10 @@ TEST_F(FormManagerForms, BadDesignLinesEndTheBuildingOfTheForm)
     }
 }
 
-// Controls whose texts are lists: a list view takes the texts of its identifier and the ones
-// after it for its columns, empty texts included; a check box takes its caption.
+// The other kinds of components with texts: a list box and a list view take the texts of their
+// identifier and the ones after it for their items and columns, empty texts included; a speed
+// button splits caption and hint; panels and check boxes take their caption, an open dialog
+// its title.
 class ListForm : public TForm {
 public:
     ListForm() : TForm(nullptr)
@@ -277,17 +282,34 @@ public:
         List->SetParent(this);
         List->SetBounds(0, 30, 300, 150);
         for (const wchar_t* caption : {L"One", L"Two", L"Three", L"Four"}) List->Columns().Add()->SetCaption(caption);
+        Box = CreateNamed<TListBox>(this, L"ListBox1");
+        Box->SetParent(this);
+        Box->SetBounds(0, 180, 100, 60);
+        for (const wchar_t* item : {L"a", L"b", L"c"}) Box->Items().Add(item);
+        Box->SetItemIndex(1);
+        Speed = CreateNamed<TSpeedButton>(this, L"SpeedButton1");
+        Speed->SetParent(this);
+        Speed->SetCaption(L"...");
+        Panel = CreateNamed<TPanel>(this, L"Panel1");
+        Panel->SetParent(this);
+        Panel->SetCaption(L"Design panel");
+        Dialog = CreateNamed<TOpenDialog>(this, L"OpenDialog1");
         FormManager1 = CreateNamed<TFormManager>(this, L"FormManager1");
         // 307 has a German text and 308 none: the fourth column is emptied.
-        FormManager1->SetDesignData({L"CheckBox1\t306\tAdmin", L"ListView1\t305\tAdmin"});
+        FormManager1->SetDesignData({L"CheckBox1\t306\tAdmin", L"ListView1\t305\tAdmin", L"ListBox1\t305\tAdmin",
+                                     L"SpeedButton1\t302\tAdmin", L"Panel1\t303\tAdmin", L"OpenDialog1\t301\tAdmin"});
         FinishCreate();
     }
     TCheckBox* Check;
     TListView* List;
+    TListBox* Box;
+    TSpeedButton* Speed;
+    TPanel* Panel;
+    TOpenDialog* Dialog;
     TFormManager* FormManager1;
 };
 
-TEST_F(FormManagerForms, ListViewColumnsAndCheckBoxesTakeTheirTexts)
+TEST_F(FormManagerForms, ListsButtonsPanelsAndDialogsTakeTheirTexts)
 {
     LanguageManager()->SetLanguage(txGerman);
     ListForm* form = new ListForm;
@@ -299,6 +321,14 @@ TEST_F(FormManagerForms, ListViewColumnsAndCheckBoxesTakeTheirTexts)
     std::vector<std::wstring> columns;
     for (int k = 0; k < form->List->Columns().Count(); ++k) columns.push_back(form->List->Columns()[k]->Caption());
     EXPECT_EQ(columns, (std::vector<std::wstring>{L"Name:", L"Kopieren", L"Nur deutsch", L""}));
+    std::vector<std::wstring> items;
+    for (int k = 0; k < form->Box->Items().Count(); ++k) items.push_back(form->Box->Items()[k]);
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"Name:", L"Kopieren", L"Nur deutsch"}));
+    EXPECT_EQ(form->Box->ItemIndex(), 1) << "the selected entry stays";
+    EXPECT_EQ(form->Speed->Caption(), L"Speichern");
+    EXPECT_EQ(form->Speed->Hint(), L"Liste speichern");
+    EXPECT_EQ(form->Panel->Caption(), L"Öffnen");
+    EXPECT_EQ(form->Dialog->Title(), L"Übernehmen");
 }
 
 // ---- Levels

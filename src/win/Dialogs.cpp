@@ -1,0 +1,64 @@
+#include "win/Dialogs.h"
+
+#include "win/Application.h"
+#include "win/SideEffects.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Room for a long path: a name that does not fit would make the dialog fail.
+const size_t FileNameBufferSize = 32768;
+
+const wchar_t* NullIfEmpty(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+}  // namespace
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+std::wstring TOpenDialog::SystemFilter(const std::wstring& filter)
+{
+    if (filter.empty()) return std::wstring();
+    std::wstring out = filter;
+    for (wchar_t& c : out)
+        if (c == L'|') c = L'\0';
+    out.push_back(L'\0');
+    out.push_back(L'\0');
+    return out;
+}
+
+DWORD TOpenDialog::SystemFlags(TOpenOptions options)
+{
+    DWORD flags = OFN_EXPLORER;
+    if (options & ofHideReadOnly) flags |= OFN_HIDEREADONLY;
+    if (options & ofNoChangeDir) flags |= OFN_NOCHANGEDIR;
+    if (options & ofPathMustExist) flags |= OFN_PATHMUSTEXIST;
+    if (options & ofFileMustExist) flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (options & ofEnableSizing) flags |= OFN_ENABLESIZING;
+    if (options & ofNoDereferenceLinks) flags |= OFN_NODEREFERENCELINKS;
+    return flags;
+}
+
+bool TOpenDialog::Execute(HWND owner)
+{
+    if (!owner) owner = GetActiveWindow();
+    if (!owner && Application) owner = Application->Handle();
+    std::vector<wchar_t> name(FileNameBufferSize, L'\0');
+    FFileName.copy(name.data(), std::min(FFileName.size(), name.size() - 1));
+    const std::wstring filter = SystemFilter(FFilter);
+
+    OPENFILENAMEW info{};
+    info.lStructSize = sizeof(info);
+    info.hwndOwner = owner;
+    info.lpstrFilter = NullIfEmpty(filter);
+    info.nFilterIndex = static_cast<DWORD>(FFilterIndex > 0 ? FFilterIndex : 0);
+    info.lpstrFile = name.data();
+    info.nMaxFile = static_cast<DWORD>(name.size());
+    info.lpstrInitialDir = NullIfEmpty(FInitialDir);
+    info.lpstrTitle = NullIfEmpty(FTitle);
+    info.lpstrDefExt = NullIfEmpty(FDefaultExt);
+    info.Flags = SystemFlags(FOptions);
+    if (!SideEffects().GetOpenFileNameFn(&info)) return false;
+    FFileName = name.data();
+    FFilterIndex = static_cast<int>(info.nFilterIndex);
+    return true;
+}

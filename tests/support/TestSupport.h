@@ -85,6 +85,7 @@ extern const wchar_t* const ComputerItem;
 struct FolderBrowserAnswer {
     std::vector<std::wstring> Selections;
     std::optional<std::wstring> Choice;
+};
 struct OpenDialogCall {
     HWND Owner;
     std::wstring Filter;  // the system's form with each NUL shown as "|"

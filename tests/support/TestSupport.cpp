@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "win/Application.h"
+#include "win/Form.h"
+#include "win/Menus.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -334,6 +336,21 @@ void CaptureWindow(HWND wnd, TBitmap& bitmap)
     bitmap.SetSize(r.right - r.left, r.bottom - r.top);
     PrintWindow(wnd, bitmap.Canvas().Handle(), 0);
     GdiFlush();
+}
+
+std::vector<std::wstring> FormSnapshot(TForm* form)
+{
+    std::vector<std::wstring> lines{L"form: " + form->Caption() + L" | " + (form->Enabled() ? L"on" : L"off")};
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        std::wstring line = c->Name();
+        if (auto* control = dynamic_cast<TControl*>(c))
+            line += L": " + control->Caption() + L" | " + control->Hint() + L" | " + (control->Enabled() ? L"on" : L"off");
+        else if (auto* item = dynamic_cast<TMenuItem*>(c))
+            line += L": " + item->Caption() + L" | " + (item->Enabled() ? L"on" : L"off");
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace orbtest

@@ -5,6 +5,8 @@
 #include "win/Graphics.h"
 #include "win/SideEffects.h"
 
+class TForm;
+
 #include <windows.h>
 #include <deque>
 #include <functional>
@@ -156,5 +158,10 @@ void PressKey(HWND wnd, WORD key, bool alt = false);
 
 // The window's current look, painted into a bitmap.
 void CaptureWindow(HWND wnd, TBitmap& bitmap);
+
+// One line for the form and one per component it owns: the name and, where the component has
+// them, its caption, hint and enabled state. Two snapshots of a form compare its texts and
+// enabled states.
+std::vector<std::wstring> FormSnapshot(TForm* form);
 
 }  // namespace orbtest

@@ -47,16 +47,36 @@ void TTreeNode::SetText(const std::wstring& text)
     FOwner->UpdateItem(this, TVIF_TEXT);
 }
 
+int TTreeNode::ImageIndex() const
+{
+    if (FImagePending) FOwner->ResolveImages(const_cast<TTreeNode*>(this));
+    return FImageIndex;
+}
+
 void TTreeNode::SetImageIndex(int index)
 {
+    FImagePending = false;
     FImageIndex = index;
     FOwner->UpdateItem(this, TVIF_IMAGE);
 }
 
+int TTreeNode::SelectedIndex() const
+{
+    if (FSelectedPending) FOwner->ResolveImages(const_cast<TTreeNode*>(this));
+    return FSelectedIndex;
+}
+
 void TTreeNode::SetSelectedIndex(int index)
 {
+    FSelectedPending = false;
     FSelectedIndex = index;
     FOwner->UpdateItem(this, TVIF_SELECTEDIMAGE);
+}
+
+void TTreeNode::SetImagesOnDemand()
+{
+    FImagePending = FSelectedPending = true;
+    FOwner->UpdateItem(this, TVIF_IMAGE | TVIF_SELECTEDIMAGE);
 }
 
 TTreeNode* TTreeNode::Item(int index) const
@@ -110,9 +130,22 @@ int TTreeNode::Level() const
     return level;
 }
 
+bool TTreeNode::HasChildren() const
+{
+    if (FChildrenPending) FOwner->ResolveChildren(const_cast<TTreeNode*>(this));
+    return FHasChildren;
+}
+
 void TTreeNode::SetHasChildren(bool value)
 {
+    FChildrenPending = false;
     FHasChildren = value;
+    FOwner->UpdateItem(this, TVIF_CHILDREN);
+}
+
+void TTreeNode::SetChildrenOnDemand()
+{
+    FChildrenPending = true;
     FOwner->UpdateItem(this, TVIF_CHILDREN);
 }
 
@@ -230,7 +263,8 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const std::wstring& text)
     node->FParent = parent;
     node->FText = text;
     SiblingsOf(parent).push_back(std::move(owned));
-    if (parent && !parent->FHasChildren) parent->SetHasChildren(true);
+    FOwner->InitNode(node);
+    if (parent && (parent->FChildrenPending || !parent->FHasChildren)) parent->SetHasChildren(true);
     if (FOwner->HandleAllocated() && (!parent || parent->FItem)) FOwner->InsertItem(node);
     return node;
 }
@@ -318,10 +352,7 @@ void TTreeView::InsertItem(TTreeNode* node)
     is.hParent = node->FParent ? node->FParent->FItem : TVI_ROOT;
     is.hInsertAfter = TVI_LAST;
     is.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    is.item.pszText = const_cast<wchar_t*>(node->FText.c_str());
-    is.item.iImage = node->FImageIndex;
-    is.item.iSelectedImage = node->FSelectedIndex;
-    is.item.cChildren = node->FHasChildren ? 1 : 0;
+    FillItem(node, is.item);
     is.item.lParam = reinterpret_cast<LPARAM>(node);
     HWND wnd = HandleIfAllocated();
     node->FItem = reinterpret_cast<HTREEITEM>(SendMessageW(wnd, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)));
@@ -335,17 +366,90 @@ void TTreeView::InsertItem(TTreeNode* node)
     }
 }
 
+void TTreeView::FillItem(const TTreeNode* node, TVITEMW& item) const
+{
+    item.pszText = const_cast<wchar_t*>(node->FText.c_str());
+    item.iImage = node->FImagePending ? I_IMAGECALLBACK : node->FImageIndex;
+    item.iSelectedImage = node->FSelectedPending ? I_IMAGECALLBACK : node->FSelectedIndex;
+    item.cChildren = node->FChildrenPending ? I_CHILDRENCALLBACK : (node->FHasChildren ? 1 : 0);
+}
+
 void TTreeView::UpdateItem(TTreeNode* node, UINT mask)
 {
-    if (!node->FItem || !HandleAllocated()) return;
+    // Values given while the control asks for them reach it as the answer to its question.
+    if (node == FResolving) mask &= ~static_cast<UINT>(TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN);
+    if (!mask || !node->FItem || !HandleAllocated()) return;
     TVITEMW item{};
     item.mask = mask | TVIF_HANDLE;
     item.hItem = node->FItem;
-    item.pszText = const_cast<wchar_t*>(node->FText.c_str());
-    item.iImage = node->FImageIndex;
-    item.iSelectedImage = node->FSelectedIndex;
-    item.cChildren = node->FHasChildren ? 1 : 0;
+    FillItem(node, item);
     SendMessageW(HandleIfAllocated(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+namespace {
+// Marks the node whose values on demand are being asked for, for the length of a scope.
+class ResolvingScope {
+public:
+    ResolvingScope(TTreeNode*& slot, TTreeNode* node) : FSlot(slot), FOuter(slot) { FSlot = node; }
+    ~ResolvingScope() { FSlot = FOuter; }
+    ResolvingScope(const ResolvingScope&) = delete;
+    ResolvingScope& operator=(const ResolvingScope&) = delete;
+
+private:
+    TTreeNode*& FSlot;
+    TTreeNode* FOuter;
+};
+}  // namespace
+
+void TTreeView::ResolveImages(TTreeNode* node)
+{
+    if (node == FResolving) return;  // the handler reads the index it is giving
+    ResolvingScope scope(FResolving, node);
+    GetImageIndex(node);
+}
+
+void TTreeView::ResolveChildren(TTreeNode* node)
+{
+    if (node == FResolving) return;
+    ResolvingScope scope(FResolving, node);
+    GetHasChildren(node);
+}
+
+void TTreeView::GetImageIndex(TTreeNode* node)
+{
+    if (OnGetImageIndex) OnGetImageIndex(this, node);
+}
+
+void TTreeView::GetHasChildren(TTreeNode* node) { node->SetHasChildren(!node->FChildren.empty()); }
+
+void TTreeView::GetDispInfo(NMTVDISPINFOW& info)
+{
+    auto node = reinterpret_cast<TTreeNode*>(info.item.lParam);
+    if (!node) return;
+    TVITEMW& item = info.item;
+    bool settled = true;
+    if (item.mask & TVIF_IMAGE) {
+        item.iImage = node->ImageIndex();
+        settled = settled && !node->FImagePending;
+    }
+    if (item.mask & TVIF_SELECTEDIMAGE) {
+        item.iSelectedImage = node->SelectedIndex();
+        settled = settled && !node->FSelectedPending;
+    }
+    if (item.mask & TVIF_CHILDREN) {
+        if (node->FChildrenPending && !FShowButtons) {
+            // Without expand buttons nothing shows the answer: the control asks while drawing,
+            // or before it expands the node, which finds out itself. Left open, it costs no
+            // look into the node's content.
+            item.cChildren = 1;
+            settled = false;
+        } else {
+            item.cChildren = node->HasChildren() ? 1 : 0;
+            settled = settled && !node->FChildrenPending;
+        }
+    }
+    // The control keeps what is settled and asks no more.
+    if (settled) item.mask |= TVIF_DI_SETITEM;
 }
 
 void TTreeView::ForgetItems(TTreeNode* node)
@@ -577,6 +681,12 @@ bool TTreeView::NotifyReflect(TMessage& m)
     case TVN_ITEMEXPANDEDA:
         if (auto node = reinterpret_cast<TTreeNode*>(nm->itemNew.lParam))
             node->FExpanded = (nm->action & ExpandActionMask) == TVE_EXPAND;
+        m.Result = 0;
+        return true;
+    case TVN_GETDISPINFOW:
+    case TVN_GETDISPINFOA:
+        // The fields read and written here lie alike in both forms.
+        GetDispInfo(*reinterpret_cast<NMTVDISPINFOW*>(m.LParam));
         m.Result = 0;
         return true;
     case TVN_SELCHANGEDW:

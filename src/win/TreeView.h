@@ -231,6 +231,9 @@ private:
     friend class TTreeNode;
     friend class TTreeNodes;
 
+    // A message to the system control itself (its class's window procedure), past the
+    // subclass chain; for the control's own messages, which nothing of this class handles.
+    LRESULT SendToControl(UINT msg, WPARAM wParam, LPARAM lParam) const;
     void InsertItem(TTreeNode* node);
     void UpdateItem(TTreeNode* node, UINT mask);
     void FillItem(const TTreeNode* node, TVITEMW& item) const;
@@ -258,4 +261,5 @@ private:
     TTreeNode* FSelected = nullptr;        // the selection while there is no window to ask
     TTreeNode* FExpandingNode = nullptr;  // the node that Expand asked CanExpand for already
     TTreeNode* FResolving = nullptr;      // the node whose values on demand are being asked for
+    WNDPROC FControlProc = nullptr;       // the system control's window procedure
 };

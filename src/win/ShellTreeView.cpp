@@ -267,10 +267,13 @@ void TCustomShellTreeView::Reload(const std::wstring& folder)
 TShellTreeNode* TCustomShellTreeView::AddItem(TShellTreeNode* parent, std::unique_ptr<TShellFolder> item)
 {
     std::wstring name = item->DisplayName();
+    // InitNode takes the item over; should adding fail, no later node may take it.
+    struct Handover {
+        std::unique_ptr<TShellFolder>& Slot;
+        ~Handover() { Slot.reset(); }
+    } handover{FAddedItem};
     FAddedItem = std::move(item);
-    auto node = static_cast<TShellTreeNode*>(Items().AddChild(parent, name));
-    FAddedItem.reset();
-    return node;
+    return static_cast<TShellTreeNode*>(Items().AddChild(parent, name));
 }
 
 void TCustomShellTreeView::InitNode(TTreeNode* node)

@@ -213,7 +213,10 @@ protected:
     // Gives a node on demand its ImageIndex and SelectedIndex (SetImageIndex, SetSelectedIndex);
     // an index it leaves unset stays on demand. Fires OnGetImageIndex.
     virtual void GetImageIndex(TTreeNode* node);
-    // Gives a node on demand its HasChildren (SetHasChildren); unset, the node shows none.
+    // Gives a node on demand its HasChildren (SetHasChildren); by default, whether it has child
+    // nodes. A tree without expand buttons leaves the control's own question open (it asks
+    // while drawing, where nothing shows the answer, and before it expands the node, where
+    // CanExpand finds out), so that drawing a node never costs this.
     virtual void GetHasChildren(TTreeNode* node);
     virtual bool IsCustomDrawn() const { return static_cast<bool>(OnCustomDrawItem); }
     virtual bool CustomDrawItem(TTreeNode* node, TCustomDrawState state);

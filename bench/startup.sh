@@ -78,7 +78,8 @@ while read -r label top folders per; do
     wine_run "$bench/bench_make_menu.exe" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs' \
         "$top" "$folders" "$per"
     echo
-    echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts"
+    echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts" \
+        "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
     baselines=("$bench/bench_shell_floor.exe" BenchShellFloor)
     [ "$label" = small ] && baselines+=("$bench/bench_minimal_window.exe" BenchMinimalWindow)
     "$WINELOADER" "$bench/bench_startup.exe" "$runs" "$root/build/win64/bin/orbelle.exe" TMainForm \

@@ -179,4 +179,28 @@ TEST_F(OnDemandTest, AFolderThatIsNeverOpenedIsNeverListed)
     for (const std::wstring& listed : tree->FoldersListed) EXPECT_EQ(listed.find(L"Leer"), std::wstring::npos);
 }
 
+TEST_F(OnDemandTest, TheControlsOwnExpansionReadsTheFolderThen)
+{
+    TTreeNode* folder = ShowFixture(480);
+    ASSERT_NE(folder, nullptr);
+    UpdateWindow(tree->Handle());
+    // Opened by the system control itself (as by the keyboard), which was never told whether
+    // the folders hold anything: a folder with content opens, an empty one stays closed.
+    const struct {
+        const wchar_t* Text;
+        bool Opens;
+        int Children;
+    } folders[] = {{L"Ordner", true, 2}, {L"Leer", false, 0}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.Text);
+        TTreeNode* node = Child(folder, f.Text);
+        ASSERT_NE(node, nullptr);
+        SendMessageW(tree->Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->ItemId()));
+        EXPECT_EQ(node->Expanded(), f.Opens);
+        EXPECT_EQ(node->Count(), f.Children);
+        EXPECT_EQ(node->HasChildren(), f.Opens);
+        EXPECT_EQ(tree->FoldersListed.back(), fixture.Path() + L"\\" + f.Text);
+    }
+}
+
 }  // namespace

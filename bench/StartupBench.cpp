@@ -160,13 +160,23 @@ int wmain(int argc, wchar_t** argv)
     for (const Program& p : programs)
         std::printf("  %-28ls %7.1f / %7.1f ms  %6.1f MiB\n", BaseName(p.Path).c_str(), Median(p.Visible),
                     Median(p.Painted), Median(p.Peak));
+    // Besides the ratio of the medians, the median of the ratios within each run: the programs
+    // of one run start moments apart, so a spell of load elsewhere on the machine tends to hit
+    // both, where it skews one median more than the other.
+    auto runRatios = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> r;
+        for (size_t i = 0; i < a.size(); ++i) r.push_back(a[i] / b[i]);
+        return Median(r);
+    };
     const Program& measured = programs.front();
     for (size_t k = 1; k < programs.size(); ++k) {
         const Program& b = programs[k];
-        std::printf("ratio %ls / %ls: visible %.2f, painted %.2f, peak working set %.2f\n",
+        std::printf("ratio %ls / %ls: visible %.2f, painted %.2f, peak working set %.2f"
+                    " (median of the runs' ratios: visible %.2f, painted %.2f)\n",
                     BaseName(measured.Path).c_str(), BaseName(b.Path).c_str(),
                     Median(measured.Visible) / Median(b.Visible), Median(measured.Painted) / Median(b.Painted),
-                    Median(measured.Peak) / Median(b.Peak));
+                    Median(measured.Peak) / Median(b.Peak), runRatios(measured.Visible, b.Visible),
+                    runRatios(measured.Painted, b.Painted));
     }
     return 0;
 }

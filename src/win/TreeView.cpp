@@ -152,8 +152,7 @@ void TTreeNode::SetChildrenOnDemand()
 bool TTreeNode::Expanded() const
 {
     if (FItem && FOwner->HandleAllocated())
-        return (FOwner->SendToControl(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem),
-                             TVIS_EXPANDED) &
+        return (FOwner->SendToControl(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem), TVIS_EXPANDED) &
                 TVIS_EXPANDED) != 0;
     return FExpanded;
 }
@@ -194,8 +193,7 @@ RECT TTreeNode::DisplayRect(bool textOnly) const
     // TVM_GETITEMRECT takes the item handle in the rectangle's first bytes.
     HTREEITEM item = FItem;
     std::memcpy(&r, &item, sizeof(item));
-    if (!FOwner->SendToControl(TVM_GETITEMRECT, textOnly ? TRUE : FALSE,
-                      reinterpret_cast<LPARAM>(&r)))
+    if (!FOwner->SendToControl(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r)))
         r = RECT{};
     return r;
 }
@@ -385,7 +383,8 @@ void TTreeView::FillItem(const TTreeNode* node, TVITEMW& item) const
 void TTreeView::UpdateItem(TTreeNode* node, UINT mask)
 {
     // Values given while the control asks for them reach it as the answer to its question.
-    if (node == FResolving) mask &= ~static_cast<UINT>(TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN);
+    if (node == FResolvingImages) mask &= ~static_cast<UINT>(TVIF_IMAGE | TVIF_SELECTEDIMAGE);
+    if (node == FResolvingChildren) mask &= ~static_cast<UINT>(TVIF_CHILDREN);
     if (!mask || !node->FItem || !HandleAllocated()) return;
     TVITEMW item{};
     item.mask = mask | TVIF_HANDLE;
@@ -411,15 +410,15 @@ private:
 
 void TTreeView::ResolveImages(TTreeNode* node)
 {
-    if (node == FResolving) return;  // the handler reads the index it is giving
-    ResolvingScope scope(FResolving, node);
+    if (node == FResolvingImages) return;  // the handler reads the index it is giving
+    ResolvingScope scope(FResolvingImages, node);
     GetImageIndex(node);
 }
 
 void TTreeView::ResolveChildren(TTreeNode* node)
 {
-    if (node == FResolving) return;
-    ResolvingScope scope(FResolving, node);
+    if (node == FResolvingChildren) return;
+    ResolvingScope scope(FResolvingChildren, node);
     GetHasChildren(node);
 }
 

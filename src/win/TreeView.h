@@ -263,6 +263,7 @@ private:
     int FIndent = 0;
     TTreeNode* FSelected = nullptr;        // the selection while there is no window to ask
     TTreeNode* FExpandingNode = nullptr;  // the node that Expand asked CanExpand for already
-    TTreeNode* FResolving = nullptr;      // the node whose values on demand are being asked for
+    TTreeNode* FResolvingImages = nullptr;    // the node whose images on demand are being asked for
+    TTreeNode* FResolvingChildren = nullptr;  // ... whose HasChildren on demand likewise
     WNDPROC FControlProc = nullptr;       // the system control's window procedure
 };

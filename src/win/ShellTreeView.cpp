@@ -52,7 +52,8 @@ std::wstring PathOf(PCIDLIST_ABSOLUTE id)
     return SHGetPathFromIDListW(id, path) ? std::wstring(path) : std::wstring();
 }
 
-// The item as the folder that holds it shows it.
+// The item as the folder that holds it shows it: its display name and the attributes that
+// order it. Its path is left to the first reader, and so is its icon.
 std::unique_ptr<TShellFolder> Describe(IShellFolder* parent, PCUITEMID_CHILD child, AbsoluteID id)
 {
     ULONG attributes = AskedAttributes;
@@ -66,10 +67,15 @@ std::unique_ptr<TShellFolder> Describe(IShellFolder* parent, PCUITEMID_CHILD chi
             CoTaskMemFree(text);
         }
     }
-    std::wstring path = PathOf(id.get());
-    // A shortcut never shows its extension, whatever the shell's setting for other types.
-    if (EndsWithText(path, L".lnk") && EndsWithText(name, L".lnk") && name.size() > 4) name.resize(name.size() - 4);
-    return std::make_unique<TShellFolder>(id.release(), std::move(name), std::move(path), attributes);
+    // A shortcut never shows its extension, whatever the shell's setting for other types. The
+    // path tells; it is asked for only when the name shows that extension, which the shell
+    // hides as a rule.
+    if (EndsWithText(name, L".lnk") && name.size() > 4) {
+        std::wstring path = PathOf(id.get());
+        if (EndsWithText(path, L".lnk")) name.resize(name.size() - 4);
+        return std::make_unique<TShellFolder>(id.release(), std::move(name), std::move(path), attributes);
+    }
+    return std::make_unique<TShellFolder>(id.release(), std::move(name), attributes);
 }
 
 // The item of an absolute identifier, described by its parent folder.
@@ -98,7 +104,7 @@ bool BindFolder(PCIDLIST_ABSOLUTE id, ComPtr<IShellFolder>& folder)
 }
 
 // Each item of the folder that the shell lists, described; at most limit of them.
-std::vector<std::unique_ptr<TShellFolder>> ListFolder(PCIDLIST_ABSOLUTE id, size_t limit = SIZE_MAX)
+std::vector<std::unique_ptr<TShellFolder>> ListShellFolder(PCIDLIST_ABSOLUTE id, size_t limit)
 {
     std::vector<std::unique_ptr<TShellFolder>> items;
     ComPtr<IShellFolder> folder;
@@ -173,11 +179,26 @@ TTreeNode* NextWithin(const TTreeNode* node, const TTreeNode* top)
 // ---- TShellFolder ----
 
 TShellFolder::TShellFolder(PIDLIST_ABSOLUTE id, std::wstring displayName, std::wstring pathName, ULONG attributes)
-    : FID(id), FDisplayName(std::move(displayName)), FPathName(std::move(pathName)), FAttributes(attributes)
+    : FID(id), FDisplayName(std::move(displayName)), FPathName(std::move(pathName)), FPathKnown(true),
+      FAttributes(attributes)
+{
+}
+
+TShellFolder::TShellFolder(PIDLIST_ABSOLUTE id, std::wstring displayName, ULONG attributes)
+    : FID(id), FDisplayName(std::move(displayName)), FPathKnown(false), FAttributes(attributes)
 {
 }
 
 TShellFolder::~TShellFolder() { CoTaskMemFree(FID); }
+
+const std::wstring& TShellFolder::PathName() const
+{
+    if (!FPathKnown) {
+        FPathName = PathOf(FID);
+        FPathKnown = true;
+    }
+    return FPathName;
+}
 
 bool TShellFolder::IsFolder() const
 {
@@ -245,21 +266,60 @@ void TCustomShellTreeView::Reload(const std::wstring& folder)
 
 TShellTreeNode* TCustomShellTreeView::AddItem(TShellTreeNode* parent, std::unique_ptr<TShellFolder> item)
 {
-    auto node = static_cast<TShellTreeNode*>(Items().AddChild(parent, item->DisplayName()));
-    node->FFolder = std::move(item);
-    ShowItem(node);
-    return node;
+    std::wstring name = item->DisplayName();
+    // InitNode takes the item over; should adding fail, no later node may take it.
+    struct Handover {
+        std::unique_ptr<TShellFolder>& Slot;
+        ~Handover() { Slot.reset(); }
+    } handover{FAddedItem};
+    FAddedItem = std::move(item);
+    return static_cast<TShellTreeNode*>(Items().AddChild(parent, name));
+}
+
+void TCustomShellTreeView::InitNode(TTreeNode* node)
+{
+    auto shellNode = static_cast<TShellTreeNode*>(node);
+    if (!FAddedItem) return;  // a node of the tree's user
+    shellNode->FFolder = std::move(FAddedItem);
+    // The icon and a folder's look inside are asked of the shell when the tree needs them.
+    node->SetImagesOnDemand();
+    if (shellNode->FFolder->IsFolder()) node->SetChildrenOnDemand();
 }
 
 void TCustomShellTreeView::ShowItem(TShellTreeNode* node)
 {
-    const TShellFolder& item = *node->FFolder;
-    node->SetText(item.DisplayName());
-    int icon = SmallIconIndex(item.AbsoluteID());
+    // The node's item was read anew: what the node showed of the old one is asked for again.
+    node->SetText(node->FFolder->DisplayName());
+    node->SetImagesOnDemand();
+    if (node->FLoaded) return;
+    if (node->FFolder->IsFolder()) node->SetChildrenOnDemand();
+    else node->SetHasChildren(false);
+}
+
+void TCustomShellTreeView::GetImageIndex(TTreeNode* node)
+{
+    auto shellNode = static_cast<TShellTreeNode*>(node);
+    if (!shellNode->FFolder) return;
+    int icon = SmallIconIndex(shellNode->FFolder->AbsoluteID());
     node->SetImageIndex(icon);
     node->SetSelectedIndex(icon);
-    // A folder shows as expandable only when opening it would show something.
-    if (!node->FLoaded) node->SetHasChildren(item.IsFolder() && !ListFolder(item.AbsoluteID(), 1).empty());
+    TTreeView::GetImageIndex(node);
+}
+
+void TCustomShellTreeView::GetHasChildren(TTreeNode* node)
+{
+    auto shellNode = static_cast<TShellTreeNode*>(node);
+    if (shellNode->FLoaded || !shellNode->FFolder) {
+        TTreeView::GetHasChildren(node);
+        return;
+    }
+    const TShellFolder& item = *shellNode->FFolder;
+    node->SetHasChildren(item.IsFolder() && !ListFolder(item.AbsoluteID(), 1).empty());
+}
+
+std::vector<std::unique_ptr<TShellFolder>> TCustomShellTreeView::ListFolder(PCIDLIST_ABSOLUTE folder, size_t limit)
+{
+    return ListShellFolder(folder, limit);
 }
 
 void TCustomShellTreeView::LoadChildren(TShellTreeNode* node)
@@ -269,7 +329,7 @@ void TCustomShellTreeView::LoadChildren(TShellTreeNode* node)
         node->SetHasChildren(false);
         return;
     }
-    std::vector<std::unique_ptr<TShellFolder>> items = ListFolder(node->FFolder->AbsoluteID());
+    std::vector<std::unique_ptr<TShellFolder>> items = ListFolder(node->FFolder->AbsoluteID(), SIZE_MAX);
     std::stable_sort(items.begin(), items.end(), ShellOrder);
     UpdateScope update(Items());
     for (auto& item : items) AddItem(node, std::move(item));
@@ -332,7 +392,7 @@ void TCustomShellTreeView::Refresh(TTreeNode* node)
         top->Expand(false);
         // Opening a node reads its children, which the walk then visits in turn.
         for (TTreeNode* n = top->GetFirstChild(); n; n = NextWithin(n, top))
-            if (n->HasChildren() && wasOpenPath(n)) n->Expand(false);
+            if (wasOpenPath(n) && n->HasChildren()) n->Expand(false);
     }
 
     if (selectionBelow) {

@@ -10,14 +10,18 @@
 
 #include <shlobj.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The shell item of a node. The object owns its item identifier.
 class TShellFolder {
 public:
     // Takes ownership of the absolute item identifier.
     TShellFolder(PIDLIST_ABSOLUTE id, std::wstring displayName, std::wstring pathName, ULONG attributes);
+    // The same; the file-system path is asked of the shell when it is first read.
+    TShellFolder(PIDLIST_ABSOLUTE id, std::wstring displayName, ULONG attributes);
     ~TShellFolder();
     TShellFolder(const TShellFolder&) = delete;
     TShellFolder& operator=(const TShellFolder&) = delete;
@@ -25,7 +29,7 @@ public:
     PCIDLIST_ABSOLUTE AbsoluteID() const { return FID; }
     const std::wstring& DisplayName() const { return FDisplayName; }
     // The file-system path of the item; empty for an item that has none.
-    const std::wstring& PathName() const { return FPathName; }
+    const std::wstring& PathName() const;
     // A folder that the tree opens: a shell folder that is neither a file (such as an archive
     // the shell browses) nor a shortcut.
     bool IsFolder() const;
@@ -36,11 +40,13 @@ public:
 private:
     PIDLIST_ABSOLUTE FID;
     std::wstring FDisplayName;
-    std::wstring FPathName;
+    mutable std::wstring FPathName;
+    mutable bool FPathKnown;
     ULONG FAttributes;
 };
 
-// A node of a shell tree: its shell item, and whether its children have been read.
+// A node of a shell tree: its shell item, and whether its children have been read. Its icon and
+// whether it shows as expandable are asked of the shell when the tree first needs them.
 class TShellTreeNode : public TTreeNode {
 public:
     using TTreeNode::TTreeNode;
@@ -78,15 +84,25 @@ public:
 
 protected:
     std::unique_ptr<TTreeNode> CreateNode() override;
+    void InitNode(TTreeNode* node) override;
     bool CanExpand(TTreeNode* node) override;
+    // The shell's small icon of the node's item.
+    void GetImageIndex(TTreeNode* node) override;
+    // A folder shows as expandable when opening it would show something.
+    void GetHasChildren(TTreeNode* node) override;
+    // The items that the shell lists in a folder, at most limit of them, each with its
+    // display name and attributes. Every listing of a folder's content goes through here.
+    virtual std::vector<std::unique_ptr<TShellFolder>> ListFolder(PCIDLIST_ABSOLUTE folder, size_t limit);
 
 private:
     void Reload(const std::wstring& folder);
     TShellTreeNode* AddItem(TShellTreeNode* parent, std::unique_ptr<TShellFolder> item);
+    // Shows a node's item again after it has been read anew.
     void ShowItem(TShellTreeNode* node);
     void LoadChildren(TShellTreeNode* node);
 
     TImageList FSystemImages;
+    std::unique_ptr<TShellFolder> FAddedItem;  // the item of the node that AddItem is adding
     std::wstring FRoot;
     bool FComInitialized = false;
 };

@@ -48,16 +48,36 @@ void TTreeNode::SetText(const std::wstring& text)
     FOwner->UpdateItem(this, TVIF_TEXT);
 }
 
+int TTreeNode::ImageIndex() const
+{
+    if (FImagePending) FOwner->ResolveImages(const_cast<TTreeNode*>(this));
+    return FImageIndex;
+}
+
 void TTreeNode::SetImageIndex(int index)
 {
+    FImagePending = false;
     FImageIndex = index;
     FOwner->UpdateItem(this, TVIF_IMAGE);
 }
 
+int TTreeNode::SelectedIndex() const
+{
+    if (FSelectedPending) FOwner->ResolveImages(const_cast<TTreeNode*>(this));
+    return FSelectedIndex;
+}
+
 void TTreeNode::SetSelectedIndex(int index)
 {
+    FSelectedPending = false;
     FSelectedIndex = index;
     FOwner->UpdateItem(this, TVIF_SELECTEDIMAGE);
+}
+
+void TTreeNode::SetImagesOnDemand()
+{
+    FImagePending = FSelectedPending = true;
+    FOwner->UpdateItem(this, TVIF_IMAGE | TVIF_SELECTEDIMAGE);
 }
 
 TTreeNode* TTreeNode::Item(int index) const
@@ -111,17 +131,29 @@ int TTreeNode::Level() const
     return level;
 }
 
+bool TTreeNode::HasChildren() const
+{
+    if (FChildrenPending) FOwner->ResolveChildren(const_cast<TTreeNode*>(this));
+    return FHasChildren;
+}
+
 void TTreeNode::SetHasChildren(bool value)
 {
+    FChildrenPending = false;
     FHasChildren = value;
+    FOwner->UpdateItem(this, TVIF_CHILDREN);
+}
+
+void TTreeNode::SetChildrenOnDemand()
+{
+    FChildrenPending = true;
     FOwner->UpdateItem(this, TVIF_CHILDREN);
 }
 
 bool TTreeNode::Expanded() const
 {
     if (FItem && FOwner->HandleAllocated())
-        return (SendMessageW(FOwner->HandleIfAllocated(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem),
-                             TVIS_EXPANDED) &
+        return (FOwner->SendToControl(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem), TVIS_EXPANDED) &
                 TVIS_EXPANDED) != 0;
     return FExpanded;
 }
@@ -136,7 +168,7 @@ void TTreeNode::Expand(bool recursive)
                 ~Asked() { Tree->FExpandingNode = nullptr; }
             } asked{FOwner};
             FOwner->FExpandingNode = this;
-            SendMessageW(FOwner->HandleIfAllocated(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FItem));
+            FOwner->SendToControl(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FItem));
         }
         FExpanded = !FChildren.empty();
     }
@@ -147,7 +179,7 @@ void TTreeNode::Expand(bool recursive)
 void TTreeNode::Collapse(bool recursive)
 {
     if (FItem && FOwner->HandleAllocated())
-        SendMessageW(FOwner->HandleIfAllocated(), TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItem));
+        FOwner->SendToControl(TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItem));
     FExpanded = false;
     if (recursive)
         for (auto& child : FChildren) child->Collapse(true);
@@ -162,8 +194,7 @@ RECT TTreeNode::DisplayRect(bool textOnly) const
     // TVM_GETITEMRECT takes the item handle in the rectangle's first bytes.
     HTREEITEM item = FItem;
     std::memcpy(&r, &item, sizeof(item));
-    if (!SendMessageW(FOwner->HandleIfAllocated(), TVM_GETITEMRECT, textOnly ? TRUE : FALSE,
-                      reinterpret_cast<LPARAM>(&r)))
+    if (!FOwner->SendToControl(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r)))
         r = RECT{};
     return r;
 }
@@ -173,7 +204,7 @@ void TTreeNode::Delete()
     TTreeView* tree = FOwner;
     tree->RemovingNode(this);
     if (FItem && tree->HandleAllocated())
-        SendMessageW(tree->HandleIfAllocated(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItem));
+        tree->SendToControl(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItem));
     auto& siblings = tree->FItems.SiblingsOf(FParent);
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     if (it != siblings.end()) siblings.erase(it);  // frees this node: nothing may follow
@@ -185,7 +216,7 @@ void TTreeNode::DeleteChildren()
     HWND wnd = FOwner->HandleIfAllocated();
     for (auto& child : FChildren) {
         FOwner->RemovingNode(child.get());
-        if (child->FItem && wnd) SendMessageW(wnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child->FItem));
+        if (child->FItem && wnd) FOwner->SendToControl(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child->FItem));
     }
     FChildren.clear();
     FExpanded = false;
@@ -196,7 +227,7 @@ void TTreeNode::DeleteChildren()
         item.mask = TVIF_HANDLE | TVIF_STATE;
         item.hItem = FItem;
         item.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
-        SendMessageW(wnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        FOwner->SendToControl(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
 }
 
@@ -233,7 +264,8 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const std::wstring& text)
     node->FParent = parent;
     node->FText = text;
     SiblingsOf(parent).push_back(std::move(owned));
-    if (parent && !parent->FHasChildren) parent->SetHasChildren(true);
+    FOwner->InitNode(node);
+    if (parent && (parent->FChildrenPending || !parent->FHasChildren)) parent->SetHasChildren(true);
     if (FOwner->HandleAllocated() && (!parent || parent->FItem)) FOwner->InsertItem(node);
     return node;
 }
@@ -244,7 +276,7 @@ void TTreeNodes::Clear()
     FOwner->FSelected = nullptr;
     FOwner->FExpandingNode = nullptr;
     if (FOwner->HandleAllocated())
-        SendMessageW(FOwner->HandleIfAllocated(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+        FOwner->SendToControl(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     FRoots.clear();
     EndUpdate();
 }
@@ -303,9 +335,9 @@ void TTreeView::CreateParams(TCreateParams& params)
 void TTreeView::CreateWnd()
 {
     TWinControl::CreateWnd();
-    HWND wnd = HandleIfAllocated();
-    if (FIndent > 0) SendMessageW(wnd, TVM_SETINDENT, static_cast<WPARAM>(FIndent), 0);
-    if (FImages) SendMessageW(wnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(FImages->Handle()));
+    FControlProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(HandleIfAllocated(), GCLP_WNDPROC));
+    if (FIndent > 0) SendToControl(TVM_SETINDENT, static_cast<WPARAM>(FIndent), 0);
+    if (FImages) SendToControl(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(FImages->Handle()));
     ApplyColors();
     if (!FItems.FRoots.empty()) {
         // Nodes that exist already (filled before the window, or a window made anew).
@@ -323,34 +355,113 @@ void TTreeView::InsertItem(TTreeNode* node)
     is.hParent = node->FParent ? node->FParent->FItem : TVI_ROOT;
     is.hInsertAfter = TVI_LAST;
     is.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    is.item.pszText = const_cast<wchar_t*>(node->FText.c_str());
-    is.item.iImage = node->FImageIndex;
-    is.item.iSelectedImage = node->FSelectedIndex;
-    is.item.cChildren = node->FHasChildren ? 1 : 0;
+    FillItem(node, is.item);
     is.item.lParam = reinterpret_cast<LPARAM>(node);
-    HWND wnd = HandleIfAllocated();
-    node->FItem = reinterpret_cast<HTREEITEM>(SendMessageW(wnd, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)));
+    node->FItem = reinterpret_cast<HTREEITEM>(SendToControl(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)));
     if (!node->FItem) return;
     for (auto& child : node->FChildren) InsertItem(child.get());
     if (node->FExpanded && !node->FChildren.empty()) {
         // Re-opening a node whose children are there already asks nobody.
         FExpandingNode = node;
-        SendMessageW(wnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->FItem));
+        SendToControl(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->FItem));
         FExpandingNode = nullptr;
     }
 }
 
+LRESULT TTreeView::SendToControl(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    // Each message through the subclass chain looks up window properties on the way in and
+    // out, a round trip to the window server under Wine; filling a tree sends many of them.
+    HWND wnd = HandleIfAllocated();
+    if (!FControlProc) return SendMessageW(wnd, msg, wParam, lParam);
+    return CallWindowProcW(FControlProc, wnd, msg, wParam, lParam);
+}
+
+void TTreeView::FillItem(const TTreeNode* node, TVITEMW& item) const
+{
+    item.pszText = const_cast<wchar_t*>(node->FText.c_str());
+    item.iImage = node->FImagePending ? I_IMAGECALLBACK : node->FImageIndex;
+    item.iSelectedImage = node->FSelectedPending ? I_IMAGECALLBACK : node->FSelectedIndex;
+    item.cChildren = node->FChildrenPending ? I_CHILDRENCALLBACK : (node->FHasChildren ? 1 : 0);
+}
+
 void TTreeView::UpdateItem(TTreeNode* node, UINT mask)
 {
-    if (!node->FItem || !HandleAllocated()) return;
+    // Values given while the control asks for them reach it as the answer to its question.
+    if (node == FResolvingImages) mask &= ~static_cast<UINT>(TVIF_IMAGE | TVIF_SELECTEDIMAGE);
+    if (node == FResolvingChildren) mask &= ~static_cast<UINT>(TVIF_CHILDREN);
+    if (!mask || !node->FItem || !HandleAllocated()) return;
     TVITEMW item{};
     item.mask = mask | TVIF_HANDLE;
     item.hItem = node->FItem;
-    item.pszText = const_cast<wchar_t*>(node->FText.c_str());
-    item.iImage = node->FImageIndex;
-    item.iSelectedImage = node->FSelectedIndex;
-    item.cChildren = node->FHasChildren ? 1 : 0;
-    SendMessageW(HandleIfAllocated(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    FillItem(node, item);
+    SendToControl(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+namespace {
+// Marks the node whose values on demand are being asked for, for the length of a scope.
+class ResolvingScope {
+public:
+    ResolvingScope(TTreeNode*& slot, TTreeNode* node) : FSlot(slot), FOuter(slot) { FSlot = node; }
+    ~ResolvingScope() { FSlot = FOuter; }
+    ResolvingScope(const ResolvingScope&) = delete;
+    ResolvingScope& operator=(const ResolvingScope&) = delete;
+
+private:
+    TTreeNode*& FSlot;
+    TTreeNode* FOuter;
+};
+}  // namespace
+
+void TTreeView::ResolveImages(TTreeNode* node)
+{
+    if (node == FResolvingImages) return;  // the handler reads the index it is giving
+    ResolvingScope scope(FResolvingImages, node);
+    GetImageIndex(node);
+}
+
+void TTreeView::ResolveChildren(TTreeNode* node)
+{
+    if (node == FResolvingChildren) return;
+    ResolvingScope scope(FResolvingChildren, node);
+    GetHasChildren(node);
+}
+
+void TTreeView::GetImageIndex(TTreeNode* node)
+{
+    if (OnGetImageIndex) OnGetImageIndex(this, node);
+}
+
+void TTreeView::GetHasChildren(TTreeNode* node) { node->SetHasChildren(!node->FChildren.empty()); }
+
+void TTreeView::GetDispInfo(NMTVDISPINFOW& info)
+{
+    auto node = reinterpret_cast<TTreeNode*>(info.item.lParam);
+    if (!node) return;
+    TVITEMW& item = info.item;
+    bool settled = true;
+    if (item.mask & TVIF_IMAGE) {
+        item.iImage = node->ImageIndex();
+        settled = settled && !node->FImagePending;
+    }
+    if (item.mask & TVIF_SELECTEDIMAGE) {
+        item.iSelectedImage = node->SelectedIndex();
+        settled = settled && !node->FSelectedPending;
+    }
+    if (item.mask & TVIF_CHILDREN) {
+        if (node->FChildrenPending && !FShowButtons) {
+            // Without expand buttons nothing shows the answer: the control asks while drawing,
+            // or before it expands the node, which finds out itself. Left open, it costs no
+            // look into the node's content.
+            item.cChildren = 1;
+            settled = false;
+        } else {
+            item.cChildren = node->HasChildren() ? 1 : 0;
+            settled = settled && !node->FChildrenPending;
+        }
+    }
+    // The control keeps what is settled and asks no more.
+    if (settled) item.mask |= TVIF_DI_SETITEM;
 }
 
 void TTreeView::ForgetItems(TTreeNode* node)
@@ -378,14 +489,14 @@ TTreeNode* TTreeView::NodeFromItem(HTREEITEM item) const
     TVITEMW tv{};
     tv.mask = TVIF_HANDLE | TVIF_PARAM;
     tv.hItem = item;
-    if (!SendMessageW(HandleIfAllocated(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return nullptr;
+    if (!SendToControl(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return nullptr;
     return reinterpret_cast<TTreeNode*>(tv.lParam);
 }
 
 TTreeNode* TTreeView::Selected() const
 {
     if (!HandleAllocated()) return FSelected;
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(HandleIfAllocated(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    auto item = reinterpret_cast<HTREEITEM>(SendToControl(TVM_GETNEXTITEM, TVGN_CARET, 0));
     return NodeFromItem(item);
 }
 
@@ -394,7 +505,7 @@ void TTreeView::SetSelected(TTreeNode* node)
     FSelected = node;
     if (!HandleAllocated()) return;
     HTREEITEM item = node ? node->FItem : nullptr;
-    SendMessageW(HandleIfAllocated(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SendToControl(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
 TTreeNode* TTreeView::GetNodeAt(int x, int y) const
@@ -405,7 +516,7 @@ TTreeNode* TTreeView::GetNodeAt(int x, int y) const
     if (x < client.left || y < client.top || x >= client.right || y >= client.bottom) return nullptr;
     TVHITTESTINFO hit{};
     hit.pt = POINT{x, y};
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(HandleIfAllocated(), TVM_HITTEST, 0,
+    auto item = reinterpret_cast<HTREEITEM>(SendToControl(TVM_HITTEST, 0,
                                                          reinterpret_cast<LPARAM>(&hit)));
     // Anywhere on a node's row counts, the indentation and the space right of the label too.
     const UINT onRow = TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT;
@@ -452,8 +563,8 @@ void TTreeView::SetToolTips(bool value)
     FToolTips = value;
     if (!HandleAllocated() || value) return;  // tips of a live control come only with a new window
     // The control made its tip window at creation: take it away and destroy it.
-    HWND tips = reinterpret_cast<HWND>(SendMessageW(HandleIfAllocated(), TVM_GETTOOLTIPS, 0, 0));
-    SendMessageW(HandleIfAllocated(), TVM_SETTOOLTIPS, 0, 0);
+    HWND tips = reinterpret_cast<HWND>(SendToControl(TVM_GETTOOLTIPS, 0, 0));
+    SendToControl(TVM_SETTOOLTIPS, 0, 0);
     if (tips) DestroyWindow(tips);
 }
 
@@ -465,14 +576,14 @@ void TTreeView::SetHideSelection(bool value)
 
 int TTreeView::Indent() const
 {
-    if (HandleAllocated()) return static_cast<int>(SendMessageW(HandleIfAllocated(), TVM_GETINDENT, 0, 0));
+    if (HandleAllocated()) return static_cast<int>(SendToControl(TVM_GETINDENT, 0, 0));
     return FIndent;
 }
 
 void TTreeView::SetIndent(int value)
 {
     FIndent = value;
-    if (HandleAllocated() && value > 0) SendMessageW(HandleIfAllocated(), TVM_SETINDENT, static_cast<WPARAM>(value), 0);
+    if (HandleAllocated() && value > 0) SendToControl(TVM_SETINDENT, static_cast<WPARAM>(value), 0);
 }
 
 void TTreeView::SetImages(TImageList* images)
@@ -480,15 +591,15 @@ void TTreeView::SetImages(TImageList* images)
     FImages = images;
     // The control gives back the list it had; it was never ours to destroy.
     if (HandleAllocated())
-        SendMessageW(HandleIfAllocated(), TVM_SETIMAGELIST, TVSIL_NORMAL,
+        SendToControl(TVM_SETIMAGELIST, TVSIL_NORMAL,
                      reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
 
 void TTreeView::ApplyColors()
 {
     if (!HandleAllocated()) return;
-    SendMessageW(HandleIfAllocated(), TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FColor)));
-    SendMessageW(HandleIfAllocated(), TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FFont.Color())));
+    SendToControl(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FColor)));
+    SendToControl(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FFont.Color())));
 }
 
 void TTreeView::ColorChanged()
@@ -613,6 +724,12 @@ bool TTreeView::NotifyReflect(TMessage& m)
     case TVN_ITEMEXPANDEDA:
         if (auto node = reinterpret_cast<TTreeNode*>(nm->itemNew.lParam))
             node->FExpanded = (nm->action & ExpandActionMask) == TVE_EXPAND;
+        m.Result = 0;
+        return true;
+    case TVN_GETDISPINFOW:
+    case TVN_GETDISPINFOA:
+        // The fields read and written here lie alike in both forms.
+        GetDispInfo(*reinterpret_cast<NMTVDISPINFOW*>(m.LParam));
         m.Result = 0;
         return true;
     case TVN_SELCHANGEDW:

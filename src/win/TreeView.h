@@ -49,10 +49,15 @@ public:
 
     const std::wstring& Text() const { return FText; }
     void SetText(const std::wstring& text);
-    int ImageIndex() const { return FImageIndex; }
+    // The images of a node on demand are asked of the tree view the first time they are read.
+    int ImageIndex() const;
     void SetImageIndex(int index);
-    int SelectedIndex() const { return FSelectedIndex; }
+    int SelectedIndex() const;
     void SetSelectedIndex(int index);
+    // Leaves the image and the selected image to the tree view's GetImageIndex, asked the first
+    // time the control draws the node or either index is read. Costly images (shell icons)
+    // are so looked up for the nodes that are shown only.
+    void SetImagesOnDemand();
     // Free for the user of the tree; the tree never frees it.
     void* Data() const { return FData; }
     void SetData(void* data) { FData = data; }
@@ -74,8 +79,11 @@ public:
     int Level() const;
 
     // Whether the node shows as expandable; children may be loaded on the first expansion.
-    bool HasChildren() const { return FHasChildren; }
+    bool HasChildren() const;
     void SetHasChildren(bool value);
+    // Leaves HasChildren to the tree view's GetHasChildren, asked the first time the control
+    // needs it (to draw an expand button, or to expand) or HasChildren is read.
+    void SetChildrenOnDemand();
     bool Expanded() const;
     void SetExpanded(bool value) { value ? Expand(false) : Collapse(false); }
     // Opens the node (the tree may load its children first); recursive opens every node below.
@@ -103,6 +111,9 @@ private:
     int FImageIndex = -1;
     int FSelectedIndex = -1;
     void* FData = nullptr;
+    bool FImagePending = false;     // ImageIndex is still to be asked of the tree view
+    bool FSelectedPending = false;  // SelectedIndex likewise
+    bool FChildrenPending = false;  // HasChildren likewise
     bool FHasChildren = false;
     bool FExpanded = false;  // the state while there is no window to ask
     std::vector<std::unique_ptr<TTreeNode>> FChildren;
@@ -191,6 +202,8 @@ public:
 
     TTVChangedEvent OnChange;
     TTVExpandingEvent OnExpanding;
+    // Asked for the images of a node on demand; sets its ImageIndex and SelectedIndex.
+    TTVChangedEvent OnGetImageIndex;
     TTVCustomDrawItemEvent OnCustomDrawItem;
 
     void ScaleBy(int multiplier, int divider) override;
@@ -198,10 +211,21 @@ public:
 protected:
     // A new node object; a derived tree returns its own node class to keep data per node.
     virtual std::unique_ptr<TTreeNode> CreateNode();
+    // A node just added, with its parent and text, before the control shows it: what is set
+    // here reaches the control with the node.
+    virtual void InitNode(TTreeNode*) {}
     // Before a node expands: false keeps it closed. Fires OnExpanding.
     virtual bool CanExpand(TTreeNode* node);
     // After the selection has changed. Fires OnChange.
     virtual void Change(TTreeNode* node);
+    // Gives a node on demand its ImageIndex and SelectedIndex (SetImageIndex, SetSelectedIndex);
+    // an index it leaves unset stays on demand. Fires OnGetImageIndex.
+    virtual void GetImageIndex(TTreeNode* node);
+    // Gives a node on demand its HasChildren (SetHasChildren); by default, whether it has child
+    // nodes. A tree without expand buttons leaves the control's own question open (it asks
+    // while drawing, where nothing shows the answer, and before it expands the node, where
+    // CanExpand finds out), so that drawing a node never costs this.
+    virtual void GetHasChildren(TTreeNode* node);
     virtual bool IsCustomDrawn() const { return static_cast<bool>(OnCustomDrawItem); }
     virtual bool CustomDrawItem(TTreeNode* node, TCustomDrawState state);
     // The left release that ends a drag of the tree: ends the drag, as cancelled.
@@ -218,8 +242,15 @@ private:
     friend class TTreeNode;
     friend class TTreeNodes;
 
+    // A message to the system control itself (its class's window procedure), past the
+    // subclass chain; for the control's own messages, which nothing of this class handles.
+    LRESULT SendToControl(UINT msg, WPARAM wParam, LPARAM lParam) const;
     void InsertItem(TTreeNode* node);
     void UpdateItem(TTreeNode* node, UINT mask);
+    void FillItem(const TTreeNode* node, TVITEMW& item) const;
+    void ResolveImages(TTreeNode* node);
+    void ResolveChildren(TTreeNode* node);
+    void GetDispInfo(NMTVDISPINFOW& info);
     void RememberWindowState();
     void ForgetItems(TTreeNode* node);
     void SetStyleBit(DWORD bit, bool on);
@@ -241,4 +272,7 @@ private:
     int FIndent = 0;
     TTreeNode* FSelected = nullptr;        // the selection while there is no window to ask
     TTreeNode* FExpandingNode = nullptr;  // the node that Expand asked CanExpand for already
+    TTreeNode* FResolvingImages = nullptr;    // the node whose images on demand are being asked for
+    TTreeNode* FResolvingChildren = nullptr;  // ... whose HasChildren on demand likewise
+    WNDPROC FControlProc = nullptr;       // the system control's window procedure
 };

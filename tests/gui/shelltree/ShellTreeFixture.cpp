@@ -72,6 +72,16 @@ std::wstring StartMenuFolder::AddFile(const std::wstring& relative, DWORD attrib
     return path;
 }
 
+std::wstring StartMenuFolder::AddProgram(const std::wstring& relative)
+{
+    std::wstring path = FPath + L"\\" + relative;
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    if (!CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(), path.c_str(), TRUE))
+        throw std::runtime_error("program not copied");
+    return path;
+}
+
 void FormFree::operator()(TForm* form) const { TComponent::Free(form); }
 
 FormPtr ShownForm(int clientWidth, int clientHeight)

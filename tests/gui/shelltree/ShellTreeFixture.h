@@ -30,6 +30,8 @@ public:
     // A shortcut to the system's notepad; relative ends in ".lnk".
     std::wstring AddShortcut(const std::wstring& relative);
     std::wstring AddFile(const std::wstring& relative, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+    // A copy of the system's notepad: a program with an icon of its own.
+    std::wstring AddProgram(const std::wstring& relative);
 
 private:
     std::wstring FName, FPath;

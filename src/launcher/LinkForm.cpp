@@ -59,6 +59,17 @@ int CompareFileTypes(const std::wstring& name1, const std::wstring& name2)
     return result != 0 ? result : NaturalCompare(name1, name2);
 }
 
+// A check box at least as wide as its box and caption need: where the system substitutes a
+// wider font for the design's, the caption must not be cut.
+void FitCheckBoxToCaption(TCheckBox* box)
+{
+    const int boxAndGap = 19;  // the box (13 design pixels) and the gap before the caption
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(box->Font());
+    const int width = boxAndGap + scratch.Canvas().TextWidth(box->Caption());
+    if (width > box->Width()) box->SetWidth(width);
+}
+
 const wchar_t* LinkPathOfRow(const TListItem* row)
 {
     const auto& subItems = row->SubItems();
@@ -233,6 +244,7 @@ void TLinkForm::CreateButtons()
     CheckBox1->SetParent(this);
     CheckBox1->SetBounds(264, 652, 217, 17);
     CheckBox1->SetCaption(L"Menüauswahl automatisch hinzufügen");
+    FitCheckBoxToCaption(CheckBox1);
     CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
 
     Button1 = CreateNamed<TButton>(this, L"Button1");

@@ -3,6 +3,7 @@
 #include "controls/GraphicButton.h"
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
+#include "launcher/LinkForm.h"
 #include "launcher/Pictures.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
@@ -204,6 +205,7 @@ void TMainForm::CreateButtons()
     GraphicButton2->OnClick = [this](TObject* s) { InfoClick(s); };
     GraphicButton3->OnClick = [this](TObject* s) { RunClick(s); };
     GraphicButton5->OnClick = [this](TObject* s) { MenuClick(s); };
+    GraphicButton6->OnClick = [this](TObject* s) { LinkClick(s); };
 }
 
 void TMainForm::GiveDesignData()
@@ -386,6 +388,18 @@ void TMainForm::LinkItemClick(TObject* Sender)
     std::wstring path;
     if (!QuickLinkPathOfItem(*PopupMenu2, dynamic_cast<TMenuItem*>(Sender), path)) return;
     OpenQuoted(HandleIfAllocated(), path);
+}
+
+void TMainForm::LinkClick(TObject*)
+{
+    // The keep-open mark holds while the dialog has the activation, however the run ends.
+    struct KeepOpen {
+        TMainForm& Form;
+        explicit KeepOpen(TMainForm& form) : Form(form) { Form.SetTag(1); }
+        ~KeepOpen() { Form.SetTag(0); }
+    } keepOpen(*this);
+    if (!LinkForm) LinkForm = new TLinkForm(nullptr);
+    LinkForm->ShowModal();
 }
 
 void TMainForm::SysCtrlClick(TObject*)

@@ -78,6 +78,9 @@ public:
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
     void LinkItemClick(TObject* Sender);
+    // The dots button opens the link manager (created on first use, kept until the program
+    // ends) modally; the launcher stays open meanwhile.
+    void LinkClick(TObject* Sender);
 
     // System commands: the tool buttons end the launcher and start their tool; the exit items
     // log off, restart or shut down and leave the launcher open.

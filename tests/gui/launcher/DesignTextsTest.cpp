@@ -1,17 +1,21 @@
-// The launcher window keeps the captions, hints and enabled states of its design with the
-// framework fully wired: its form manager has automatic texts and levels on and an empty
-// control table, so neither a language library with texts for the identifiers a careless
-// table would ask for (0, -1, the smallest ones) nor a change of language or user touches it.
+// The launcher window and the link manager keep the captions, hints and enabled states of their
+// design with the framework fully wired: their form managers have automatic texts and levels on
+// and an empty control table, so neither a language library with texts for the identifiers a
+// careless table would ask for (0, -1, the smallest ones) nor a change of language or user
+// touches them.
 #include "LauncherTestSupport.h"
+#include "controls/GraphicButton.h"
 #include "framework/FormFramework.h"
 #include "framework/FormManager.h"
 #include "framework/LanguageManager.h"
 #include "launcher/Globals.h"
+#include "launcher/LinkForm.h"
 #include "launcher/MainForm.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "win/Control.h"
 #include "win/Menus.h"
+#include "win/StdControls.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,23 @@ struct LauncherDesignTexts : ::testing::Test {
         StartupPhaseB();
         ExitSequence();
     }
+    // The same with the link manager opened from the launcher's dots button: the action runs
+    // while the dialog is shown, which is then closed with its button.
+    void RunWithLinkManager(const std::function<void()>& whileShown)
+    {
+        RunOnce([&whileShown] {
+            LaterScope later;
+            later(50, [&whileShown] {
+                whileShown();
+                auto* form = static_cast<TLinkForm*>(LinkForm);
+                PostMessageW(form->Button1->Handle(), BM_CLICK, 0, 0);
+            });
+            later(5000, [] {
+                if (LinkForm && LinkForm->Modal()) LinkForm->SetModalResult(mrAbort);
+            });
+            MainForm->LinkClick(MainForm->GraphicButton6);
+        });
+    }
 };
 
 TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWired)
@@ -110,6 +131,43 @@ TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWire
         L"GraphicButton3: Ausführen |  | on",
         L"CurrentUser1: Aktueller Benutzer | on",
         L"Shutdown1: Herunterfahren | on",
+    };
+    for (const std::wstring& line : expectedLines)
+        EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+}
+
+TEST_F(LauncherDesignTexts, TheLinkManagerKeepsItsDesignWithTheFrameworkWired)
+{
+    std::vector<std::wstring> design;
+    RunWithLinkManager([&design] { design = Snapshot(LinkForm); });
+    ASSERT_FALSE(design.empty());
+    ResetProgramState();
+
+    std::vector<std::wstring> loaded, afterChanges;
+    {
+        TFormFrameworkScope framework;
+        LanguageManager()->SetLanguage(txGerman);
+        ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
+        RunWithLinkManager([&] {
+            TFormManager* manager = static_cast<TLinkForm*>(LinkForm)->FormManager1;
+            EXPECT_TRUE(manager->AutoRes());
+            EXPECT_TRUE(manager->AutoLevel());
+            EXPECT_EQ(manager->Strings().Count(), 0);
+            loaded = Snapshot(LinkForm);
+            manager->SetLanguage(txFrench);
+            manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
+            manager->SetLanguage(txFrench);
+            afterChanges = Snapshot(LinkForm);
+        });
+    }
+
+    EXPECT_EQ(loaded, design);
+    EXPECT_EQ(afterChanges, design);
+    const std::vector<std::wstring> expectedLines = {
+        L"form: Dateilinks verwalten | on",
+        L"CheckBox1: Menüauswahl automatisch hinzufügen |  | on",
+        L"Button1: Schließen |  | on",
+        L"SpeedButton2:  |  | off",
     };
     for (const std::wstring& line : expectedLines)
         EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);

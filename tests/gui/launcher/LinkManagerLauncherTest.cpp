@@ -1,0 +1,166 @@
+// The link manager as the launcher opens it: the dots button shows the one dialog modally with
+// the launcher's keep-open mark set, later clicks reuse it, and the exit sequence frees it,
+// stores its folder and saves what it left in LinkList.
+#include "LauncherTestSupport.h"
+#include "controls/DirectoryTreeView.h"
+#include "controls/GraphicButton.h"
+#include "framework/FormManager.h"
+#include "launcher/Globals.h"
+#include "launcher/LinkForm.h"
+#include "launcher/MainForm.h"
+#include "launcher/QuickLinks.h"
+#include "launcher/Startup.h"
+#include "support/TestSupport.h"
+#include "util/ShellUtils.h"
+#include "win/Application.h"
+#include "win/ExtCtrls.h"
+#include "win/StdControls.h"
+#include "win/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace launchertest;
+using namespace orbtest;
+
+namespace {
+
+struct LinkManagerFromLauncher : ::testing::Test {
+    ScratchFolder Scratch;
+    std::wstring Editor = WindowsFolder() + L"\\notepad.exe";
+
+    void SetUp() override
+    {
+        DeleteProgramKey();
+        ResetProgramState();
+        Recorded().Reset();
+        SetProgramRegistryKey(ProgramKey);
+        SetText(OptionsKey, OptionLinkDirectory, Scratch.Path());
+        DataFolder = Scratch.Path();
+        CreateSystemImageList();
+        LoadLinkList();
+        LinkList->Add(L"Editor\t" + Editor);
+        LinkList->Add(L"Ohne Tab");
+        MainForm = new TMainForm(nullptr);
+    }
+    void TearDown() override
+    {
+        if (MainForm) ExitSequence();
+        SetProgramRegistryKey(L"");
+        DeleteProgramKey();
+        ResetProgramState();
+    }
+
+    // The launcher's modal run with an action inside it; a run the action does not end ends
+    // after a while.
+    TModalResult RunLauncher(std::function<void()> action)
+    {
+        LaterScope later;
+        later(100, std::move(action));
+        later(20000, [this] {
+            if (LinkForm && LinkForm->Modal()) LinkForm->SetModalResult(mrAbort);
+            if (MainForm->Modal() && MainForm->ModalResult() == mrNone) {
+                TimedOut = true;
+                MainForm->SetModalResult(mrAbort);
+            }
+        });
+        return MainForm->ShowModal();
+    }
+    // Clicks the dots button; inDialog runs while the dialog is shown and must close it.
+    // Returns when the dialog has closed.
+    void ClickDotsButton(const std::function<void(TLinkForm&)>& inDialog)
+    {
+        LaterScope later;
+        later(150, [inDialog] { inDialog(*static_cast<TLinkForm*>(LinkForm)); });
+        HWND button = MainForm->GraphicButton6->Handle();
+        RECT r;
+        GetClientRect(button, &r);
+        ClickAt(button, r.right / 2, r.bottom / 2);
+        PumpUntil([] { return !LinkForm || !LinkForm->Modal(); });
+    }
+    static void CloseDialog(TLinkForm& form)
+    {
+        RECT r;
+        GetClientRect(form.Button1->Handle(), &r);
+        ClickAt(form.Button1->Handle(), r.right / 2, r.bottom / 2);
+    }
+    bool LauncherRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+
+    bool TimedOut = false;
+};
+
+TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStaysOpen)
+{
+    TForm* first = nullptr;
+    TForm* second = nullptr;
+    std::vector<long> marks;
+    bool visible = false, modal = false, activeDialog = false, runningInDialog = false, runningAfter = false;
+    bool launcherActiveAfter = false, ownerless = false;
+    std::wstring caption;
+    RunLauncher([&] {
+        marks.push_back(MainForm->Tag());
+        ClickDotsButton([&](TLinkForm& form) {
+            first = LinkForm;
+            ownerless = form.Owner() == nullptr;
+            caption = form.Caption();
+            visible = IsWindowVisible(form.Handle()) != FALSE;
+            modal = form.Modal();
+            activeDialog = GetActiveWindow() == form.Handle();
+            marks.push_back(MainForm->Tag());
+            // The launcher has lost the activation to the dialog, and losing it again does not
+            // close it either.
+            SendMessageW(MainForm->Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+            runningInDialog = LauncherRunning();
+            // A link renamed in the dialog.
+            form.ListView1->Items()[0]->SetCaption(L"Mein Editor");
+            CloseDialog(form);
+        });
+        marks.push_back(MainForm->Tag());
+        runningAfter = LauncherRunning();
+        launcherActiveAfter = GetActiveWindow() == MainForm->Handle();
+        ClickDotsButton([&](TLinkForm& form) {
+            second = LinkForm;
+            marks.push_back(MainForm->Tag());
+            form.DirectoryTreeView1->SetDirectory(WindowsFolder());
+            CloseDialog(form);
+        });
+        marks.push_back(MainForm->Tag());
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(caption, L"Dateilinks verwalten");
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(activeDialog);
+    EXPECT_TRUE(ownerless);
+    EXPECT_EQ(marks, (std::vector<long>{0, 1, 0, 1, 0}));
+    EXPECT_TRUE(runningInDialog);
+    EXPECT_TRUE(runningAfter);
+    EXPECT_TRUE(launcherActiveAfter);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(LinkForm, first);
+
+    // The exit sequence frees the dialog (which stores its folder) and saves its links.
+    ExitSequence();
+    EXPECT_EQ(LinkForm, nullptr);
+    std::wstring stored = TFormManager::ReadOption(OptionLinkDirectory, L"");
+    EXPECT_TRUE(SameText(stored, WindowsFolder())) << stored;
+    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), "Mein Editor\t" + std::string(Editor.begin(), Editor.end()) + "\r\n");
+}
+
+TEST_F(LinkManagerFromLauncher, ARunWithoutTheDialogStoresNoFolder)
+{
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, OptionsKey, OptionLinkDirectory);
+    RunLauncher([] { MainForm->CloseLauncher(); });
+    ExitSequence();
+    EXPECT_EQ(TFormManager::ReadOption(OptionLinkDirectory, L"(keiner)"), L"(keiner)");
+    // LinkList as it was read: the entry without a TAB stays.
+    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")),
+              "Editor\t" + std::string(Editor.begin(), Editor.end()) + "\r\nOhne Tab\r\n");
+}
+
+}  // namespace

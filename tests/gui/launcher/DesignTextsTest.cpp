@@ -29,23 +29,6 @@ using namespace orbtest;
 
 namespace {
 
-// One line per component of the form (and one for the form): its name and, where it has
-// them, its caption, hint and enabled state.
-std::vector<std::wstring> Snapshot(TForm* form)
-{
-    std::vector<std::wstring> lines{L"form: " + form->Caption() + L" | " + (form->Enabled() ? L"on" : L"off")};
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        TComponent* c = form->Components(i);
-        std::wstring line = c->Name();
-        if (auto* control = dynamic_cast<TControl*>(c))
-            line += L": " + control->Caption() + L" | " + control->Hint() + L" | " + (control->Enabled() ? L"on" : L"off");
-        else if (auto* item = dynamic_cast<TMenuItem*>(c))
-            line += L": " + item->Caption() + L" | " + (item->Enabled() ? L"on" : L"off");
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 struct LauncherDesignTexts : ::testing::Test {
     void SetUp() override
     {
@@ -99,7 +82,7 @@ TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWire
 {
     // The design as it stands without any framework: nothing could have applied a text.
     std::vector<std::wstring> design;
-    RunOnce([&design] { design = Snapshot(MainForm); });
+    RunOnce([&design] { design = FormSnapshot(MainForm); });
     ASSERT_FALSE(design.empty());
     ResetProgramState();
 
@@ -114,11 +97,11 @@ TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWire
             EXPECT_TRUE(manager->AutoRes());
             EXPECT_TRUE(manager->AutoLevel());
             EXPECT_EQ(manager->Strings().Count(), 0);
-            loaded = Snapshot(MainForm);
+            loaded = FormSnapshot(MainForm);
             manager->SetLanguage(txFrench);
             manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
             manager->SetLanguage(txFrench);
-            afterChanges = Snapshot(MainForm);
+            afterChanges = FormSnapshot(MainForm);
         });
     }
 
@@ -139,7 +122,7 @@ TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWire
 TEST_F(LauncherDesignTexts, TheLinkManagerKeepsItsDesignWithTheFrameworkWired)
 {
     std::vector<std::wstring> design;
-    RunWithLinkManager([&design] { design = Snapshot(LinkForm); });
+    RunWithLinkManager([&design] { design = FormSnapshot(LinkForm); });
     ASSERT_FALSE(design.empty());
     ResetProgramState();
 
@@ -153,11 +136,11 @@ TEST_F(LauncherDesignTexts, TheLinkManagerKeepsItsDesignWithTheFrameworkWired)
             EXPECT_TRUE(manager->AutoRes());
             EXPECT_TRUE(manager->AutoLevel());
             EXPECT_EQ(manager->Strings().Count(), 0);
-            loaded = Snapshot(LinkForm);
+            loaded = FormSnapshot(LinkForm);
             manager->SetLanguage(txFrench);
             manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
             manager->SetLanguage(txFrench);
-            afterChanges = Snapshot(LinkForm);
+            afterChanges = FormSnapshot(LinkForm);
         });
     }
 

@@ -10,6 +10,7 @@
 #include "win/Application.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -41,6 +42,8 @@ public:
         std::printf("%-34s %7.1f ms\n", step, now - FLast);
         FTotal += now - FLast;
         FLast = now;
+        // A mark in a server trace (WINEDEBUG=+server), which the steps' requests fall between.
+        GlobalFindAtomW((std::wstring(L"bench-step:") + std::wstring(step, step + std::strlen(step))).c_str());
     }
     double Total() const { return FTotal; }
 

@@ -69,6 +69,7 @@ int wmain(int argc, wchar_t** argv)
             MainForm = new TMainForm(nullptr);
             steps.Mark("launcher window created");
             HideTaskbarButton(Application->Handle());
+            steps.Mark("taskbar button hidden");
             MainForm->SetTreeRoot(root);
             steps.Mark("tree root set");
             MainForm->Show();

@@ -1,7 +1,8 @@
 #pragma once
-// What the shell answers alike for many items, asked of it once and then applied to the others:
-// the display names of the items of a folder listing, and the small icon of a plain folder.
-// Every item that the shell may show otherwise is still asked of the shell.
+// What the shell answers alike for many items, asked of it once and then applied to the others
+// (the display names of the items of a folder listing), and the test for the settings that make
+// the shell show a folder or its items otherwise (a desktop.ini). Every item that the shell may
+// show otherwise is still asked of the shell.
 #include <shlobj.h>
 
 #include <map>

@@ -10,17 +10,7 @@
 
 #include <shellapi.h>
 
-void CreateSystemImageList()
-{
-    SHFILEINFOW info{};
-    auto list = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoW(WindowsFolder().c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-    SystemImageList = new TImageList(nullptr);
-    SystemImageList->SetShareImages(true);
-    SystemImageList->SetHandle(list);
-    SystemImageList->SetBkColor(clNone);
-    SystemImageList->SetBlendColor(clNone);
-}
+void CreateSystemImageList() { SystemImageList = NewSystemSmallImageList(); }
 
 void FreeSystemImageList()
 {

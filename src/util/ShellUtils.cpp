@@ -3,6 +3,7 @@
 #include "win/Application.h"
 #include "win/Exceptions.h"
 #include "win/Handles.h"
+#include "win/ImageList.h"
 
 #include <shellapi.h>
 
@@ -110,4 +111,17 @@ std::wstring WindowsFolder()
     if (length == 0) RaiseLastOSError();
     longPath.resize(length < longPath.size() ? length : longPath.size());
     return longPath;
+}
+
+TImageList* NewSystemSmallImageList()
+{
+    SHFILEINFOW info{};
+    auto list = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoW(WindowsFolder().c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    auto* images = new TImageList(nullptr);
+    images->SetShareImages(true);
+    images->SetHandle(list);
+    images->SetBkColor(clNone);
+    images->SetBlendColor(clNone);
+    return images;
 }

@@ -39,3 +39,9 @@ int SmallIconIndex(const std::wstring& path);
 bool HasSubfolders(const std::wstring& folder);
 // The Windows folder; raises EOSError when the system cannot tell.
 std::wstring WindowsFolder();
+
+class TImageList;
+// A new image list object bound to the system's small-icon list (asked for through the
+// Windows folder): it shares the images and never destroys them, and draws them transparently
+// (no background or blend colour). The caller frees the object.
+TImageList* NewSystemSmallImageList();

@@ -1,6 +1,6 @@
 #include "util/TextUtils.h"
 
-#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -66,8 +66,7 @@ std::wstring CleanIntText(const std::wstring& text)
 // plain notation is used for -5 <= e < 15, that is for magnitudes from 0.00001 up to 15 digits
 // before the separator; anything else is written as mantissa, "E", an optional "-" and the
 // exponent without leading zeros ("1E20", "1.5E-7"). Zero of either sign gives "0"; infinities
-// and NaN give "INF", "-INF" and "NAN". std::to_chars never looks at a locale, so nothing
-// process-wide is read or changed.
+// and NaN give "INF", "-INF" and "NAN".
 std::wstring FloatToTextSep(wchar_t separator, long double value)
 {
     if (std::isnan(value)) return L"NAN";
@@ -76,11 +75,16 @@ std::wstring FloatToTextSep(wchar_t separator, long double value)
     if (negative) value = -value;
     if (std::isinf(value)) return negative ? L"-INF" : L"INF";
 
+    // "d.ddddddddddddddde+XX", correctly rounded by the MinGW formatter (the system's own knows
+    // no 80-bit values); the character between the digits is skipped, whatever the C locale
+    // makes of it.
     char buffer[64];
-    auto converted = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, 14);
-    std::string scientific(buffer, converted.ptr);  // "d.ddddddddddddddde+XX"
+    __mingw_snprintf(buffer, sizeof(buffer), "%.14Le", value);
+    std::string scientific(buffer);
     size_t ePos = scientific.find('e');
-    std::string digits = scientific.substr(0, 1) + scientific.substr(2, ePos - 2);
+    std::string digits;
+    for (size_t i = 0; i < ePos; ++i)
+        if (scientific[i] >= '0' && scientific[i] <= '9') digits += scientific[i];
     int exponent = std::atoi(scientific.c_str() + ePos + 1);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = static_cast<int>(digits.size());

@@ -1,6 +1,7 @@
 #include "win/TreeView.h"
 
 #include "win/Exceptions.h"
+#include "win/Handles.h"
 #include "win/ImageList.h"
 
 #include <algorithm>
@@ -327,6 +328,26 @@ public:
         ImageList_DragMove(at.x, at.y);
     }
     void Show(bool show) { ImageList_DragShowNolock(show); }
+
+    // The node's label as the window shows it, for a tree without images (the control makes
+    // no picture then).
+    static HIMAGELIST OfLabel(HWND tree, const RECT& label)
+    {
+        const int cx = label.right - label.left, cy = label.bottom - label.top;
+        if (cx <= 0 || cy <= 0) return nullptr;
+        HIMAGELIST images = ImageList_Create(cx, cy, ILC_COLOR32, 1, 0);
+        if (!images) return nullptr;
+        UniqueBitmap bitmap;
+        {
+            WindowDC windowDC(tree);
+            UniqueMemoryDC memoryDC(CreateCompatibleDC(windowDC.get()));
+            bitmap.reset(CreateCompatibleBitmap(windowDC.get(), cx, cy));
+            SelectGuard select(memoryDC.get(), bitmap.get());
+            BitBlt(memoryDC.get(), 0, 0, cx, cy, windowDC.get(), label.left, label.top, SRCCOPY);
+        }
+        ImageList_Add(images, bitmap.get(), nullptr);
+        return images;
+    }
 
     // Where the pointer holds the picture: at the point of the node where the drag began. The
     // picture shows the node's icon and label and ends where the label ends.
@@ -745,6 +766,7 @@ void TTreeView::BeginDrag(bool immediate)
     if (TTreeNode* node = Selected(); node && node->FItem) {
         auto images = reinterpret_cast<HIMAGELIST>(
             SendToControl(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(node->FItem)));
+        if (!images) images = TTreeDragImage::OfLabel(wnd, node->DisplayRect(true));
         if (images)
             FDragImage = std::make_unique<TTreeDragImage>(
                 wnd, images, TTreeDragImage::Hotspot(node->DisplayRect(true), images, pointer), pointer);

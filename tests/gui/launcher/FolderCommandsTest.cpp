@@ -134,8 +134,9 @@ TEST_F(FolderCommands, ANewFolderGoesBesideTheSelectedEntryOrIntoTheSelectedFold
             EXPECT_EQ(selected->Text(), c.Selected);
             selectedExpanded = selected->Expanded();
             newNode = Node(L"Zy Neu");
-            if (newNode)
+            if (newNode) {
                 EXPECT_EQ(Tree()->Folders(newNode->AbsoluteIndex())->PathName(), c.Parent + L"\\Zy Neu");
+            }
             MainForm->CloseLauncher();
         });
         EXPECT_FALSE(TimedOut);
@@ -151,7 +152,9 @@ TEST_F(FolderCommands, ANewFolderGoesBesideTheSelectedEntryOrIntoTheSelectedFold
         EXPECT_FALSE(Exists(DataPath + L"Zy Neu"));
         EXPECT_NE(newNode, nullptr) << "the new folder does not show in the tree";
         // A selected folder is opened to show it.
-        if (std::wstring(c.Selected) == Ablage) EXPECT_TRUE(selectedExpanded);
+        if (std::wstring(c.Selected) == Ablage) {
+            EXPECT_TRUE(selectedExpanded);
+        }
         DeleteTree(c.Parent + L"\\Zy Neu");
     }
 }

@@ -116,7 +116,9 @@ TEST_F(FolderDrag, EachDropAsksTheShellForOneMoveOrNothing)
                 ASSERT_TRUE(Tree()->Dragging());
                 // A node that takes the drop shows as its target.
                 EXPECT_EQ(Tree()->DropTarget() != nullptr, accepted);
-                if (accepted) EXPECT_EQ(Tree()->DropTarget(), Tree()->GetNodeAt(to.x, to.y));
+                if (accepted) {
+                    EXPECT_EQ(Tree()->DropTarget(), Tree()->GetNodeAt(to.x, to.y));
+                }
             });
             EXPECT_FALSE(Tree()->Dragging());
             if (!accepted) {

@@ -6,6 +6,7 @@
 #include "launcher/ProgramTree.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ enum class ShellAnswer {
 };
 
 // The entries: folders first, as the tree shows them.
-//   Zy Ablage\            Zy Notiz.lnk
-//   Zy Werkzeuge\         Zy Inner.lnk, Zy Tief\
+//   folder "Zy Ablage"     holds Zy Notiz.lnk
+//   folder "Zy Werkzeuge"  holds Zy Inner.lnk and the folder "Zy Tief"
 //   Zy Item 2.lnk, Zy Item 10.lnk
 extern const wchar_t* const Ablage;
 extern const wchar_t* const Notiz;

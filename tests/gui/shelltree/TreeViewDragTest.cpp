@@ -128,7 +128,8 @@ TEST_F(TreeViewDrag, TheTargetsAnswerShowsAndTheReleaseDropsWhereItIsAccepted)
 TEST_F(TreeViewDrag, ADropOnAnotherControlReachesItInItsOwnCoordinates)
 {
     StartDrag();
-    POINT onPad{pad->Left() + 40, 60};
+    // The point (40, 60) of the pad, in the tree's client coordinates (each has its own border).
+    POINT onPad = tree->ScreenToClient(pad->ClientToScreen(POINT{40, 60}));
     MoveTo(onPad);
     EXPECT_TRUE(PointerIs(IDC_ARROW));
     EXPECT_EQ(tree->DropTarget(), nullptr);

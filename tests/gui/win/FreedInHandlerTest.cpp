@@ -29,6 +29,8 @@ template <class Base>
 class Kept : public Base {
 public:
     using Base::Base;
+    // Out of line, so that the compiler pairs it with the delete below.
+    __attribute__((noinline)) static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* memory, std::size_t size)
     {
         std::memset(memory, 0, size);

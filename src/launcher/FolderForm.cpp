@@ -1,7 +1,20 @@
 #include "launcher/FolderForm.h"
 
 #include "framework/FormManager.h"
+#include "win/Graphics.h"
 #include "win/StdControls.h"
+
+namespace {
+// The label takes the width its caption needs, so that a font wider than the design's (where
+// Tahoma is missing) does not cut the caption off.
+void FitLabelToCaption(TLabel* label)
+{
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(label->Font());
+    const int width = scratch.Canvas().TextWidth(label->Caption());
+    if (width > label->Width()) label->SetWidth(width);
+}
+}  // namespace
 
 TFolderForm::TFolderForm(TComponent* AOwner) : TForm(AOwner)
 {
@@ -19,6 +32,7 @@ TFolderForm::TFolderForm(TComponent* AOwner) : TForm(AOwner)
     Label1->SetParent(this);
     Label1->SetBounds(8, 8, 64, 13);
     Label1->SetCaption(L"Ordnername:");
+    FitLabelToCaption(Label1);
 
     Edit1 = CreateNamed<TEdit>(this, L"Edit1");
     Edit1->SetParent(this);

@@ -1,8 +1,8 @@
-// The launcher window, the link manager and the new-folder dialog keep the captions, hints and enabled states of their
-// design with the framework fully wired: their form managers have automatic texts and levels on
-// and an empty control table, so neither a language library with texts for the identifiers a
-// careless table would ask for (0, -1, the smallest ones) nor a change of language or user
-// touches them.
+// The launcher window, the link manager and the new-folder dialog keep the captions, hints and
+// enabled states of their design with the framework fully wired: their form managers have
+// automatic texts and levels on and an empty control table, so neither a language library with
+// texts for the identifiers a careless table would ask for (0, -1, the smallest ones) nor a
+// change of language or user touches them.
 #include "LauncherTestSupport.h"
 #include "controls/GraphicButton.h"
 #include "framework/FormFramework.h"

@@ -13,6 +13,7 @@
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "win/Application.h"
+#include "win/Graphics.h"
 #include "win/Menus.h"
 #include "win/ShellTreeView.h"
 #include "win/StdControls.h"
@@ -36,6 +37,14 @@ void Type(HWND wnd, const std::wstring& text)
 {
     for (wchar_t c : text) PostMessageW(wnd, WM_CHAR, c, 1);
     Application->ProcessMessages();
+}
+
+// The width the control's caption takes in the control's font.
+int CaptionWidth(TControl& control)
+{
+    TBitmap scratch(1, 1);
+    scratch.Canvas().Font().Assign(control.Font());
+    return scratch.Canvas().TextWidth(control.Caption());
 }
 
 struct FolderCommands : FolderEditingTest {
@@ -81,6 +90,7 @@ TEST_F(FolderCommands, TheNewFolderDialogTakesANameAndOkOnlyWithText)
             EXPECT_TRUE(GetWindowLongW(dialog.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
             EXPECT_EQ(GetFocus(), dialog.Edit1->Handle());
             EXPECT_FALSE(dialog.Button1->Enabled());
+            EXPECT_GE(dialog.Label1->Width(), CaptionWidth(*dialog.Label1)) << "the label cuts its caption off";
             Type(dialog.Edit1->Handle(), L"x");
             EXPECT_TRUE(dialog.Button1->Enabled());
             Type(dialog.Edit1->Handle(), L"\b");

@@ -120,6 +120,13 @@ TEST_F(FolderCommands, TheNewFolderDialogTakesANameAndOkOnlyWithText)
     EXPECT_EQ(steps, (std::vector<std::wstring>{L"first", L"second"}));
     EXPECT_TRUE(Calls.empty());
     EXPECT_FALSE(Exists(DataPath + L"Alter Name"));
+
+    // The dialog lives until the program ends.
+    ASSERT_NE(FolderForm, nullptr);
+    HWND dialogWnd = FolderForm->Handle();
+    ExitSequence();
+    EXPECT_EQ(FolderForm, nullptr);
+    EXPECT_FALSE(IsWindow(dialogWnd));
 }
 
 TEST_F(FolderCommands, ANewFolderGoesBesideTheSelectedEntryOrIntoTheSelectedFolder)

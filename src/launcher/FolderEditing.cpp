@@ -162,10 +162,11 @@ void TMainForm::ShellTreeView1EndDrag(TObject*, TObject*, int, int)
 {
     // The mark set when the drag began goes however this ends.
     TKeepOpen keepOpen(*this);
+    // A new drag starts only from a new press, even when the release went elsewhere or the
+    // button is still held after Esc: not from a move during the pause either.
+    LeftDown = false;
     Delay(1000);
     if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
-    // A new drag starts only from a new press, even when the release went elsewhere.
-    LeftDown = false;
 }
 
 void TMainForm::FolderClick(TObject*)

@@ -45,11 +45,19 @@ TEST_F(FolderDrag, ADragStartsBeyondTenPixelsInEitherDirectionAndOnlyWithTheLeft
             EXPECT_EQ(MainForm->Tag(), c.Drags ? 1 : 0);
             EXPECT_EQ(Tree()->Selected(), entry);  // the dragged node is the pressed one
             if (c.Drags) {
+                // The press ended with the drag: moving on with the button held, during the
+                // pause after the drag and after it, starts no new one.
+                bool draggingInPause = true;
+                LaterScope later;
+                later(300, [&] {
+                    Mouse(WM_MOUSEMOVE, POINT{p.x + 3 * c.Dx, p.y + 3 * c.Dy}, MK_LBUTTON);
+                    draggingInPause = Tree()->Dragging();
+                });
                 // Esc cancels the drag; the mark goes one second later.
                 PressKey(TreeWnd(), VK_ESCAPE);
+                EXPECT_FALSE(draggingInPause);
                 EXPECT_FALSE(Tree()->Dragging());
                 EXPECT_EQ(MainForm->Tag(), 0);
-                // The press ended with the drag: moving on with the button held starts no new one.
                 EXPECT_FALSE(LeftDown);
                 EXPECT_FALSE(Tree()->MouseClick);
                 Mouse(WM_MOUSEMOVE, POINT{p.x + 2 * c.Dx, p.y + 2 * c.Dy}, MK_LBUTTON);

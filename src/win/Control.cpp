@@ -610,11 +610,13 @@ void TWinControl::WndProc(TMessage& m)
         DefaultHandler(m);
         DoExit();
         return;
+    // A key handler may free the control (Esc closing its form, say): then the key goes no further.
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(m.WParam);
+        TFreeWatch watch(this);
         KeyDown(key, KeyboardShiftState());
-        if (key == 0) return;
+        if (watch.Freed() || key == 0) return;
         m.WParam = key;
         DefaultHandler(m);
         return;
@@ -622,16 +624,18 @@ void TWinControl::WndProc(TMessage& m)
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         WORD key = static_cast<WORD>(m.WParam);
+        TFreeWatch watch(this);
         KeyUp(key, KeyboardShiftState());
-        if (key == 0) return;
+        if (watch.Freed() || key == 0) return;
         m.WParam = key;
         DefaultHandler(m);
         return;
     }
     case WM_CHAR: {
         wchar_t ch = static_cast<wchar_t>(m.WParam);
+        TFreeWatch watch(this);
         KeyPress(ch);
-        if (ch == 0) return;
+        if (watch.Freed() || ch == 0) return;
         m.WParam = ch;
         DefaultHandler(m);
         return;

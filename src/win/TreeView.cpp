@@ -329,11 +329,12 @@ public:
     }
     void Show(bool show) { ImageList_DragShowNolock(show); }
 
-    // The node's label as the window shows it, for a tree without images (the control makes
-    // no picture then).
-    static HIMAGELIST OfLabel(HWND tree, const RECT& label)
+    // The node's icon (imageWidth wide, 0 for a tree without images) and label as the window
+    // shows them, where the control makes no picture itself.
+    static HIMAGELIST OfRow(HWND tree, const RECT& label, int imageWidth)
     {
-        const int cx = label.right - label.left, cy = label.bottom - label.top;
+        const int left = std::max<LONG>(label.left - (imageWidth > 0 ? imageWidth + 3 : 0), 0);
+        const int cx = label.right - left, cy = label.bottom - label.top;
         if (cx <= 0 || cy <= 0) return nullptr;
         HIMAGELIST images = ImageList_Create(cx, cy, ILC_COLOR32, 1, 0);
         if (!images) return nullptr;
@@ -343,7 +344,7 @@ public:
             UniqueMemoryDC memoryDC(CreateCompatibleDC(windowDC.get()));
             bitmap.reset(CreateCompatibleBitmap(windowDC.get(), cx, cy));
             SelectGuard select(memoryDC.get(), bitmap.get());
-            BitBlt(memoryDC.get(), 0, 0, cx, cy, windowDC.get(), label.left, label.top, SRCCOPY);
+            BitBlt(memoryDC.get(), 0, 0, cx, cy, windowDC.get(), left, label.top, SRCCOPY);
         }
         ImageList_Add(images, bitmap.get(), nullptr);
         return images;
@@ -766,7 +767,12 @@ void TTreeView::BeginDrag(bool immediate)
     if (TTreeNode* node = Selected(); node && node->FItem) {
         auto images = reinterpret_cast<HIMAGELIST>(
             SendToControl(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(node->FItem)));
-        if (!images) images = TTreeDragImage::OfLabel(wnd, node->DisplayRect(true));
+        // Some systems (Wine) hand back an empty list; the picture is then taken from the window.
+        if (images && ImageList_GetImageCount(images) < 1) {
+            ImageList_Destroy(images);
+            images = nullptr;
+        }
+        if (!images) images = TTreeDragImage::OfRow(wnd, node->DisplayRect(true), FImages ? FImages->Width() : 0);
         if (images)
             FDragImage = std::make_unique<TTreeDragImage>(
                 wnd, images, TTreeDragImage::Hotspot(node->DisplayRect(true), images, pointer), pointer);

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "win/Application.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,9 @@ TEST_F(FolderDrag, EachDropAsksTheShellForOneMoveOrNothing)
             const bool accepted = !c.From.empty();
             Drag(dragged, to, [&] {
                 ASSERT_TRUE(Tree()->Dragging());
+                // The tree's picture of the dragged node follows the pointer.
+                POINT at{}, hotspot{};
+                EXPECT_NE(ImageList_GetDragImage(&at, &hotspot), nullptr);
                 // A node that takes the drop shows as its target.
                 EXPECT_EQ(Tree()->DropTarget() != nullptr, accepted);
                 if (accepted) {

@@ -1,15 +1,17 @@
 // Where the launcher's start-up time goes: runs the launcher's start-up steps in-process, as
 // the program does, and prints the milliseconds of each step, from the process's creation to
 // the window's first paint (tree, icons and buttons drawn).
-//   bench_tree_load.exe [ROOT]      (ROOT "rfCommonPrograms" by default, or "rfPrograms")
+//   bench_tree_load.exe [ROOT]      (ROOT "rfCommonPrograms" by default, "rfPrograms", or a folder)
 #include "launcher/DataFolder.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
+#include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/Startup.h"
 #include "win/Application.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -41,6 +43,8 @@ public:
         std::printf("%-34s %7.1f ms\n", step, now - FLast);
         FTotal += now - FLast;
         FLast = now;
+        // A mark in a server trace (WINEDEBUG=+server), which the steps' requests fall between.
+        GlobalFindAtomW((std::wstring(L"bench-step:") + std::wstring(step, step + std::strlen(step))).c_str());
     }
     double Total() const { return FTotal; }
 
@@ -66,12 +70,15 @@ int wmain(int argc, wchar_t** argv)
             MainForm = new TMainForm(nullptr);
             steps.Mark("launcher window created");
             HideTaskbarButton(Application->Handle());
+            steps.Mark("taskbar button hidden");
             MainForm->SetTreeRoot(root);
             steps.Mark("tree root set");
             MainForm->Show();
             steps.Mark("window shown");
+            RedrawWindow(MainForm->ShellTreeView1->Handle(), nullptr, nullptr, RDW_UPDATENOW);
+            steps.Mark("tree painted");
             RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            steps.Mark("first paint");
+            steps.Mark("rest of the window painted");
             std::printf("%-34s %7.1f ms\n", "main to first paint", steps.Total());
             ExitSequence();
             return 0;

@@ -3,7 +3,10 @@
 # on three all-users Start menus made for the run, against the shell floor (a bare window
 # program that first fetches the system image list, as the launcher must) started in turns
 # with it in the same run. The small menu also runs against a bare window program.
-#   bench/startup.sh [--null] [RUNS]      (default 15 runs; builds the 64-bit programs first)
+#   bench/startup.sh [--null] [--also OTHER.exe] [RUNS]
+#                                         (default 15 runs; builds the 64-bit programs first)
+# --also runs another launcher program (an older build, say) in the same turns as a further
+# baseline, so that a change is measured against it under the same machine load.
 # By default the programs run as a user would see them: the X11 Wine prefix of the 64-bit build
 # on a virtual display (Xvfb) with a window manager (openbox). --null uses the prefix with
 # Wine's null display driver instead. The prefix's all-users Programs folder is put aside for
@@ -12,10 +15,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 driver=x11
-if [ "${1:-}" = --null ]; then
-    driver=null
-    shift
-fi
+also=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --null) driver=null; shift ;;
+    --also) also="$(realpath "$2")"; shift 2 ;;
+    *) break ;;
+    esac
+done
 runs="${1:-15}"
 cd "$root"
 "$root/scripts/setup"
@@ -82,6 +89,7 @@ while read -r label top folders per; do
         "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
     baselines=("$bench/bench_shell_floor.exe" BenchShellFloor)
     [ "$label" = small ] && baselines+=("$bench/bench_minimal_window.exe" BenchMinimalWindow)
+    [ -n "$also" ] && baselines+=("Z:${also//\//\\}" TMainForm)
     "$WINELOADER" "$bench/bench_startup.exe" "$runs" "$root/build/win64/bin/orbelle.exe" TMainForm \
         "${baselines[@]}" 9>&-
 done <<'MENUS'

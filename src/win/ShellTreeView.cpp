@@ -1,6 +1,7 @@
 #include "win/ShellTreeView.h"
 
 #include "win/Exceptions.h"
+#include "win/ShellNames.h"
 #include "win/UpdateScope.h"
 
 #include <shellapi.h>
@@ -53,30 +54,38 @@ std::wstring PathOf(PCIDLIST_ABSOLUTE id)
     return SHGetPathFromIDListW(id, path) ? std::wstring(path) : std::wstring();
 }
 
-// The item as the folder that holds it shows it: its display name and the attributes that
-// order it. Its path is left to the first reader, and so is its icon.
-std::unique_ptr<TShellFolder> Describe(IShellFolder* parent, PCUITEMID_CHILD child, AbsoluteID id)
+// The item of a display name. A shortcut never shows its extension, whatever the shell's
+// setting for other types. The path tells; it is asked for only when the name shows that
+// extension, which the shell hides as a rule.
+std::unique_ptr<TShellFolder> MakeItem(AbsoluteID id, std::wstring name, ULONG attributes)
 {
-    ULONG attributes = AskedAttributes;
-    if (FAILED(parent->GetAttributesOf(1, &child, &attributes))) attributes = 0;
-    std::wstring name;
-    STRRET ret{};
-    if (SUCCEEDED(parent->GetDisplayNameOf(child, SHGDN_INFOLDER, &ret))) {
-        wchar_t* text = nullptr;
-        if (SUCCEEDED(StrRetToStrW(&ret, child, &text)) && text) {
-            name = text;
-            CoTaskMemFree(text);
-        }
-    }
-    // A shortcut never shows its extension, whatever the shell's setting for other types. The
-    // path tells; it is asked for only when the name shows that extension, which the shell
-    // hides as a rule.
     if (EndsWithText(name, L".lnk") && name.size() > 4) {
         std::wstring path = PathOf(id.get());
         if (EndsWithText(path, L".lnk")) name.resize(name.size() - 4);
         return std::make_unique<TShellFolder>(id.release(), std::move(name), std::move(path), attributes);
     }
     return std::make_unique<TShellFolder>(id.release(), std::move(name), attributes);
+}
+
+// The item as the folder that holds it shows it: its display name and the attributes that
+// order it. Its path is left to the first reader, and so is its icon.
+std::unique_ptr<TShellFolder> Describe(IShellFolder* parent, PCUITEMID_CHILD child, AbsoluteID id)
+{
+    ULONG attributes = AskedAttributes;
+    if (FAILED(parent->GetAttributesOf(1, &child, &attributes))) attributes = 0;
+    return MakeItem(std::move(id), ShellDisplayName(parent, child, SHGDN_INFOLDER), attributes);
+}
+
+// The same for an item of a folder listing, named with what the listing learnt of the shell.
+std::unique_ptr<TShellFolder> DescribeListed(IShellFolder* parent, PCUITEMID_CHILD child, AbsoluteID id,
+                                             TFolderNames& names)
+{
+    ULONG attributes = AskedAttributes;
+    if (FAILED(parent->GetAttributesOf(1, &child, &attributes))) attributes = 0;
+    const std::wstring file = names.FileNameOf(parent, child, attributes);
+    std::unique_ptr<TShellFolder> item = MakeItem(std::move(id), names.NameOf(parent, child, attributes, file), attributes);
+    item->SetListedPath(names.PathOf(file));
+    return item;
 }
 
 // The item of an absolute identifier, described by its parent folder.
@@ -113,13 +122,14 @@ std::vector<std::unique_ptr<TShellFolder>> ListShellFolder(PCIDLIST_ABSOLUTE id,
     ComPtr<IEnumIDList> list;
     // S_FALSE and no list for a folder that cannot be listed.
     if (folder->EnumObjects(nullptr, ListedItems, list.put()) != S_OK || !list) return items;
+    TFolderNames names(PathOf(id));
     while (items.size() < limit) {
         PITEMID_CHILD raw = nullptr;
         if (list->Next(1, &raw, nullptr) != S_OK || !raw) break;
         ChildID child(raw);
         AbsoluteID absolute(ILCombine(id, child.get()));
         if (!absolute) continue;
-        if (auto item = Describe(folder.get(), child.get(), std::move(absolute))) items.push_back(std::move(item));
+        items.push_back(DescribeListed(folder.get(), child.get(), std::move(absolute), names));
     }
     return items;
 }
@@ -245,6 +255,7 @@ void TCustomShellTreeView::Reload(const std::wstring& folder)
 {
     TUpdateScope<TTreeNodes> update(Items());
     Items().Clear();
+    FPlainFolderIcon = -1;
     if (folder.empty()) return;
     std::unique_ptr<TShellFolder> item = DescribePath(folder);
     if (!item) return;
@@ -289,10 +300,21 @@ void TCustomShellTreeView::GetImageIndex(TTreeNode* node)
 {
     auto shellNode = static_cast<TShellTreeNode*>(node);
     if (!shellNode->FFolder) return;
-    int icon = SmallIconIndex(shellNode->FFolder->AbsoluteID());
+    int icon = IconOf(*shellNode->FFolder);
     node->SetImageIndex(icon);
     node->SetSelectedIndex(icon);
     TTreeView::GetImageIndex(node);
+}
+
+int TCustomShellTreeView::IconOf(const TShellFolder& item)
+{
+    // Every folder without a desktop.ini shows the shell's one folder icon, which each lookup
+    // would find again at the cost of reading the folder's settings: it is asked once.
+    bool plainFolder = item.IsFolder() && !item.ListedPath().empty() && !MayHaveDesktopIni(item.ListedPath());
+    if (plainFolder && FPlainFolderIcon >= 0) return FPlainFolderIcon;
+    int icon = SmallIconIndex(item.AbsoluteID());
+    if (plainFolder) FPlainFolderIcon = icon;
+    return icon;
 }
 
 void TCustomShellTreeView::GetHasChildren(TTreeNode* node)
@@ -368,6 +390,7 @@ void TCustomShellTreeView::Refresh(TTreeNode* node)
         top->FFolder = std::move(fresh);
     }
     bool wasOpen = top->Expanded();
+    FPlainFolderIcon = -1;
     top->DeleteChildren();
     top->FLoaded = false;
     ShowItem(top);

@@ -36,6 +36,11 @@ public:
     // The SFGAO_* attributes as the shell reported them with the item (the folder, stream,
     // link and file-system bits at least).
     ULONG Attributes() const { return FAttributes; }
+    // The path that the listing which found the item made of its folder's path and the item's
+    // file name; empty where it made none. Good for looking into the file system; PathName is
+    // the shell's own answer.
+    const std::wstring& ListedPath() const { return FListedPath; }
+    void SetListedPath(std::wstring path) { FListedPath = std::move(path); }
 
 private:
     PIDLIST_ABSOLUTE FID;
@@ -43,6 +48,7 @@ private:
     mutable std::wstring FPathName;
     mutable bool FPathKnown;
     ULONG FAttributes;
+    std::wstring FListedPath;
 };
 
 // A node of a shell tree: its shell item, and whether its children have been read. Its icon and
@@ -100,9 +106,12 @@ private:
     // Shows a node's item again after it has been read anew.
     void ShowItem(TShellTreeNode* node);
     void LoadChildren(TShellTreeNode* node);
+    // The shell's small icon of the item.
+    int IconOf(const TShellFolder& item);
 
     TImageList FSystemImages;
     std::unique_ptr<TShellFolder> FAddedItem;  // the item of the node that AddItem is adding
     std::wstring FRoot;
+    int FPlainFolderIcon = -1;  // the icon of a folder without a desktop.ini, once asked; -1 before
     bool FComInitialized = false;
 };

@@ -1,0 +1,104 @@
+#include "win/ShellNames.h"
+
+#include "win/Component.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+
+namespace {
+// Room for "\desktop.ini" and the terminator after a folder path.
+constexpr size_t DesktopIniRoom = 13;
+
+std::wstring DesktopIniOf(const std::wstring& folder) { return folder + L"\\desktop.ini"; }
+
+// The keys of the desktop.ini's [LocalizedFileNames] section: file names of the folder.
+std::vector<std::wstring> LocalizedFileNames(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    const std::wstring ini = DesktopIniOf(folder);
+    std::vector<wchar_t> section(4096);
+    for (;;) {
+        DWORD length = GetPrivateProfileSectionW(L"LocalizedFileNames", section.data(),
+                                                 static_cast<DWORD>(section.size()), ini.c_str());
+        if (length + 2 < section.size() || section.size() >= 1u << 20) break;
+        section.assign(section.size() * 4, L'\0');  // cut short: read again with more room
+    }
+    for (const wchar_t* entry = section.data(); *entry; entry += wcslen(entry) + 1) {
+        std::wstring key(entry);
+        key.resize(std::min(key.size(), key.find(L'=')));
+        while (!key.empty() && key.back() == L' ') key.pop_back();
+        names.push_back(key);
+    }
+    return names;
+}
+}  // namespace
+
+bool MayHaveDesktopIni(const std::wstring& folder)
+{
+    if (folder.empty() || folder.size() + DesktopIniRoom > MAX_PATH) return true;
+    return GetFileAttributesW(DesktopIniOf(folder).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring ShellDisplayName(IShellFolder* folder, PCUITEMID_CHILD child, SHGDNF flags)
+{
+    STRRET ret{};
+    if (FAILED(folder->GetDisplayNameOf(child, flags, &ret))) return {};
+    wchar_t* text = nullptr;
+    if (FAILED(StrRetToStrW(&ret, child, &text)) || !text) return {};
+    std::wstring name = text;
+    CoTaskMemFree(text);
+    return name;
+}
+
+TFolderNames::TFolderNames(const std::wstring& folderPath)
+{
+    if (folderPath.empty() || folderPath.size() + DesktopIniRoom > MAX_PATH) return;
+    FFolderPath = folderPath;
+    if (MayHaveDesktopIni(folderPath)) FLocalized = LocalizedFileNames(folderPath);
+}
+
+std::wstring TFolderNames::FileNameOf(IShellFolder* folder, PCUITEMID_CHILD child, ULONG attributes) const
+{
+    if (FFolderPath.empty() || !(attributes & SFGAO_FILESYSTEM)) return {};
+    std::wstring file = ShellDisplayName(folder, child, SHGDN_INFOLDER | SHGDN_FORPARSING);
+    if (file.find_first_of(L"\\/:") != std::wstring::npos) return {};
+    return file;
+}
+
+std::wstring TFolderNames::PathOf(const std::wstring& fileName) const
+{
+    return fileName.empty() ? std::wstring() : FFolderPath + L"\\" + fileName;
+}
+
+bool TFolderNames::NamedByDesktopIni(const std::wstring& fileName) const
+{
+    return std::any_of(FLocalized.begin(), FLocalized.end(),
+                       [&fileName](const std::wstring& name) { return SameText(name, fileName); });
+}
+
+std::wstring TFolderNames::NameOf(IShellFolder* folder, PCUITEMID_CHILD child, ULONG attributes,
+                                  const std::wstring& file)
+{
+    auto askShell = [&] { return ShellDisplayName(folder, child, SHGDN_INFOLDER); };
+    if (file.empty() || (attributes & SFGAO_FOLDER) || NamedByDesktopIni(file)) return askShell();
+    const size_t stem = static_cast<size_t>(PathFindExtensionW(file.c_str()) - file.c_str());
+    if (stem == 0) return askShell();
+
+    const std::wstring kind = std::to_wstring(attributes & (SFGAO_STREAM | SFGAO_LINK)) + L"|" + file.substr(stem);
+    auto rule = FRules.find(kind);
+    if (rule == FRules.end()) {
+        std::wstring name = askShell();
+        TExtensionRule learnt = TExtensionRule::AskShell;
+        if (name == file) learnt = TExtensionRule::Shown;
+        else if (stem < file.size() && name.size() == stem && file.compare(0, stem, name) == 0)
+            learnt = TExtensionRule::Hidden;
+        FRules.emplace(kind, learnt);
+        return name;
+    }
+    switch (rule->second) {
+    case TExtensionRule::Shown: return file;
+    case TExtensionRule::Hidden: return file.substr(0, stem);
+    default: return askShell();
+    }
+}

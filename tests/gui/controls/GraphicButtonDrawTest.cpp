@@ -460,6 +460,8 @@ TEST(CaptionTags, ParsesPositionTags)
         {L"<<<x=4>", L"<<", true, false, 4, 0},
         {L"a<>b", L"ab", false, false, 0, 0},
         {L"<x=1><x=9>Go", L"Go", true, false, 9, 0},    // the last tag wins
+        {L"<x=99999999999>Go", L"Go", false, false, 0, 0},      // beyond the integers: sets nothing
+        {L"<y=3><y=-2147483649>Go", L"Go", false, true, 0, 3},  // and leaves an earlier tag
     };
     for (const Case& c : cases) {
         TCaptionTags tags = ParseCaptionTags(c.Caption);
@@ -525,21 +527,24 @@ TEST(CaptionTags, TaggedCaptionLandsAtTheTaggedPosition)
     }
 }
 
-TEST(CaptionTags, UnknownTagLeavesTheCaptionAtItsLayoutPosition)
+TEST(CaptionTags, UnknownOrOutOfRangeTagLeavesTheCaptionAtItsLayoutPosition)
 {
-    PaintedButton tagged(100, 40), plain(100, 40);
-    for (PaintedButton* p : {&tagged, &plain}) {
-        p->Button->SetFrame(false);
-        p->Button->SetColor(clBlack);
-        p->Button->Font().SetColor(clWhite);
+    for (const wchar_t* caption : {L"<Z=1>Go", L"<x=99999999999>Go", L"<Y=-2147483649>Go"}) {
+        SCOPED_TRACE(testing::Message() << "caption " << testing::PrintToString(std::wstring(caption)));
+        PaintedButton tagged(100, 40), plain(100, 40);
+        for (PaintedButton* p : {&tagged, &plain}) {
+            p->Button->SetFrame(false);
+            p->Button->SetColor(clBlack);
+            p->Button->Font().SetColor(clWhite);
+        }
+        tagged.Button->SetCaption(caption);
+        plain.Button->SetCaption(L"Go");
+        const TBitmap& a = tagged.Draw();
+        const TBitmap& b = plain.Draw();
+        ASSERT_FALSE(FindPixels(b, [](TColor c) { return c != clBlack; }).Empty());
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x) ASSERT_EQ(a.PixelColor(x, y), b.PixelColor(x, y)) << x << ", " << y;
     }
-    tagged.Button->SetCaption(L"<Z=1>Go");
-    plain.Button->SetCaption(L"Go");
-    const TBitmap& a = tagged.Draw();
-    const TBitmap& b = plain.Draw();
-    ASSERT_FALSE(FindPixels(b, [](TColor c) { return c != clBlack; }).Empty());
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x) ASSERT_EQ(a.PixelColor(x, y), b.PixelColor(x, y)) << x << ", " << y;
 }
 
 TEST(GraphicButtonCaption, DisabledCaptionIsEngravedWithFrameAndPlainGrayWithout)

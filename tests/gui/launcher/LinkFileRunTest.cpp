@@ -10,8 +10,10 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
+#include "util/LineListFile.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,36 @@ TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepThePr
         EXPECT_EQ(ReadFileBytes(LinkFile), before);
         EXPECT_TRUE(Recorded().MessageBoxes.empty());
     }
+}
+
+// A save that raises at the very end of the program: the error is shown once, everything is
+// freed all the same, the file is left as it was, and the program ends with exit code 1.
+TEST_F(LinkFileRun, ASaveThatRaisesIsShownOnceAndTheProgramStillEnds)
+{
+    const std::string before = "Editor\tC:\\Tools\\editor.exe\r\n";
+    WriteFileBytes(LinkFile, before);
+    LineListBeforeReplace = [](const std::wstring& temporary) -> bool {
+        DeleteFileW(temporary.c_str());
+        throw Exception(L"Datenträger voll");
+    };
+    struct Restore {
+        ~Restore() { LineListBeforeReplace = nullptr; }
+    } restore;
+    LaterScope later;
+    later(150, [] {
+        if (MainForm) MainForm->CloseLauncher();
+    });
+    later(8000, [] {
+        if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) MainForm->SetModalResult(mrAbort);
+    });
+    const int code = TApplication::RunGuarded(RunLauncherProgram);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(Recorded().MessageBoxes.size(), 1u);
+    EXPECT_EQ(Recorded().MessageBoxes[0].Text, L"Datenträger voll.");
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(LinkList, nullptr);
+    EXPECT_EQ(SystemImageList, nullptr);
+    EXPECT_EQ(ReadFileBytes(LinkFile), before);
 }
 
 }  // namespace

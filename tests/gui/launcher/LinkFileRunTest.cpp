@@ -102,12 +102,17 @@ TEST_F(LinkFileRun, AProgramStartedFromTheTreeJoinsTheLinksWhenTheOptionIsOn)
     WriteFileBytes(LinkFile, before);
     SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
     SetDword(OptionsKey, L"AddMenuSelection", 1);
+    HWND launcher = nullptr;
     RunProgram([&] {
+        launcher = MainForm->Handle();
         ClickNode(Node(FolderName));
         ClickNode(Node(EntryName));
     });
     ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Entry + L"\"");
+    EXPECT_EQ(Recorded().ShellExecutes[0].Owner, launcher);
+    EXPECT_EQ(Recorded().ShellExecutes[0].Operation, L"open");
+    EXPECT_EQ(Recorded().ShellExecutes[0].ShowCmd, SW_SHOW);
     std::string path(Entry.begin(), Entry.end());  // ASCII only
     EXPECT_EQ(ReadFileBytes(LinkFile), before + "Zz Rechner, neu\t" + path + "\r\n");
 
@@ -120,6 +125,19 @@ TEST_F(LinkFileRun, AProgramStartedFromTheTreeJoinsTheLinksWhenTheOptionIsOn)
     });
     EXPECT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(ReadFileBytes(LinkFile), before + "Zz Rechner, neu\t" + path + "\r\n");
+}
+
+TEST_F(LinkFileRun, WithTheOptionOffAStartedProgramDoesNotJoinTheLinks)
+{
+    const std::string before = "Editor\tC:\\Tools\\editor.exe\r\n";
+    WriteFileBytes(LinkFile, before);
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    RunProgram([&] {
+        ClickNode(Node(FolderName));
+        ClickNode(Node(EntryName));
+    });
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(LinkFile), before);
 }
 
 TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepTheProgramFromEnding)

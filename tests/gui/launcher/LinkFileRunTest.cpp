@@ -140,6 +140,28 @@ TEST_F(LinkFileRun, WithTheOptionOffAStartedProgramDoesNotJoinTheLinks)
     EXPECT_EQ(ReadFileBytes(LinkFile), before);
 }
 
+// A file whose text stops before its end (damaged, or not one of ours) is shown as far as it
+// goes and never written back: that would drop the rest.
+TEST_F(LinkFileRun, AFileWhoseTextIsCutShortIsLeftAsItWas)
+{
+    const std::string files[] = {
+        std::string("Editor\tC:\\editor.exe\r\n\0Spiel\tC:\\spiel.exe\r\n", 43),
+        std::string("\xFF\xFE" "E\0\t\0C\0\r\0\n\0X", 13),
+    };
+    for (const std::string& before : files) {
+        ResetProgramState();
+        Recorded().Reset();
+        WriteFileBytes(LinkFile, before);
+        size_t shownLinks = 0;
+        RunProgram([&] {
+            shownLinks = static_cast<size_t>(LinkList->Count());
+            MainForm->CloseLauncher();
+        });
+        EXPECT_EQ(shownLinks, 1u);
+        EXPECT_EQ(ReadFileBytes(LinkFile), before);
+    }
+}
+
 TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepTheProgramFromEnding)
 {
     // A file with bare LF line ends: any rewrite would end its lines with CR LF.

@@ -188,6 +188,12 @@ void TMainForm::CreateButtons()
         button->SetButtonGradient(false);
         button->SetColor(LauncherBackground);
         SetFont(button->Font(), L"Segoe UI", 13, clWindow);
+        // A press gives the button the focus; Esc must still close the launcher then.
+        button->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+            if (key != VK_ESCAPE) return;
+            key = 0;
+            CloseLauncher();
+        };
     }
     DrawPictures();
     GraphicButton1->OnClick = [this](TObject* s) { SysCtrlClick(s); };

@@ -278,6 +278,20 @@ TEST_F(LauncherWindow, KeyboardEnterStartsOrOpensAndEscCloses)
     TModalResult result = RunModal([&] { PressKey(TreeWnd(), VK_ESCAPE); });
     EXPECT_FALSE(TimedOut);
     EXPECT_EQ(result, mrCancel);
+
+    // After a press on a button the focus is the button's; Esc closes all the same.
+    EndProgram();
+    ResetProgramState();
+    StartProgram();
+    bool buttonFocused = false;
+    result = RunModal([&] {
+        ClickAt(MainForm->GraphicButton4->Handle(), 5, 5);
+        buttonFocused = MainForm->GraphicButton4->Focused();
+        PressKey(MainForm->GraphicButton4->Handle(), VK_ESCAPE);
+    });
+    EXPECT_TRUE(buttonFocused);
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(result, mrCancel);
 }
 
 TEST_F(LauncherWindow, DeactivationClosesTheWindowUnlessTheKeepOpenMarkIsSet)

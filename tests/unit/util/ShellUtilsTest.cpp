@@ -87,7 +87,7 @@ TEST(ShellUtils, FolderExistsOnlyForDirectoriesAndFileExistsOnlyForFiles)
     DeleteFileW((L"\\\\?\\" + longFile).c_str());
 }
 
-TEST(ShellUtils, FolderExistsFollowsSymbolicLinks)
+TEST(ShellUtils, FolderAndFileRulesFollowSymbolicLinks)
 {
     orbtest::ScratchFolder scratch;
     const std::wstring folder = scratch.File(L"target"), file = scratch.File(L"file.txt");

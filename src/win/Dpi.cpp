@@ -29,7 +29,6 @@ UINT ScreenDeviceDpi()
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-
 UINT SystemDpiOverride = 0;
 }  // namespace
 

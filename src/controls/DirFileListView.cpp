@@ -4,6 +4,7 @@
 #include "util/TextUtils.h"
 #include "win/Handles.h"
 #include "win/SideEffects.h"
+#include "win/UpdateScope.h"
 
 #include <shellapi.h>
 
@@ -112,17 +113,6 @@ public:
 
 private:
     HCURSOR FOld;
-};
-
-class UpdateScope {
-public:
-    explicit UpdateScope(TListItems& items) : FItems(items) { FItems.BeginUpdate(); }
-    ~UpdateScope() { FItems.EndUpdate(); }
-    UpdateScope(const UpdateScope&) = delete;
-    UpdateScope& operator=(const UpdateScope&) = delete;
-
-private:
-    TListItems& FItems;
 };
 
 HIMAGELIST SystemImages(UINT extraFlags)
@@ -263,7 +253,7 @@ void TCustomDirFileListView::FillList()
 {
     if (Loading() || Destroying() || !HandleAllocated()) return;
     WaitCursor wait;
-    UpdateScope update(Items());
+    TUpdateScope<TListItems> update(Items());
     Items().Clear();
     FTimeSeparator = SystemTimeSeparator();
     if (ShowsDrives()) AddDrives();

@@ -3,6 +3,7 @@
 #include "util/ShellUtils.h"
 #include "util/TextUtils.h"
 #include "win/Handles.h"
+#include "win/UpdateScope.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Stops redrawing for a scope; an exception cannot leave the tree frozen.
-class UpdateScope {
-public:
-    explicit UpdateScope(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
-    ~UpdateScope() { FNodes.EndUpdate(); }
-    UpdateScope(const UpdateScope&) = delete;
-    UpdateScope& operator=(const UpdateScope&) = delete;
-
-private:
-    TTreeNodes& FNodes;
-};
 
 wchar_t UpperAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
 
@@ -114,7 +103,7 @@ TDirectoryNode* TCustomDirectoryTreeView::ComputerNode() const
 int TCustomDirectoryTreeView::LoadDrives()
 {
     if (Loading() || Destroying() || !HandleAllocated()) return 0;
-    UpdateScope update(Items());
+    TUpdateScope<TTreeNodes> update(Items());
     TDirectoryNode* computer = AddComputerNode();
     AddDriveNodes(computer);
     return computer ? computer->Count() : Items().Count();
@@ -170,7 +159,7 @@ int TCustomDirectoryTreeView::LoadSubfolders(TTreeNode* node, const std::wstring
 {
     if (Loading() || Destroying() || !HandleAllocated()) return 0;
     const std::wstring folder = AddBackslash(path);
-    UpdateScope update(Items());
+    TUpdateScope<TTreeNodes> update(Items());
     int count = 0;
     WIN32_FIND_DATAW entry;
     UniqueFind find(FindFirstFileExW((folder + L"*.*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
@@ -220,7 +209,7 @@ void TCustomDirectoryTreeView::NodeExpanding(TTreeNode* node)
     if (!node->HasChildren() || node->Count() > 0) return;
     if (AsDirectoryNode(node)->Kind() == dnComputer) {
         // The computer's children are the drives, not a folder's.
-        UpdateScope update(Items());
+        TUpdateScope<TTreeNodes> update(Items());
         AddDriveNodes(node);
         node->SetHasChildren(node->Count() > 0);
         return;
@@ -264,7 +253,7 @@ void TCustomDirectoryTreeView::SetDirectory(const std::wstring& value)
 bool TCustomDirectoryTreeView::OpenPath(const std::wstring& path)
 {
     if (path.empty()) return false;
-    UpdateScope update(Items());
+    TUpdateScope<TTreeNodes> update(Items());
     TStringList parts;
     SplitText(RemoveBackslash(path), L"\\", parts);
     TTreeNode* computer = ComputerNode();
@@ -296,7 +285,7 @@ std::int32_t TCustomDirectoryTreeView::UpdatePath(TTreeNode* node)
 {
     if (!node) return 0;
     {
-        UpdateScope update(Items());
+        TUpdateScope<TTreeNodes> update(Items());
         node->Collapse(false);
         node->DeleteChildren();
         node->SetHasChildren(true);

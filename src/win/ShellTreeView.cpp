@@ -1,6 +1,7 @@
 #include "win/ShellTreeView.h"
 
 #include "win/Exceptions.h"
+#include "win/UpdateScope.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -170,18 +171,6 @@ HIMAGELIST SystemSmallImages()
                                                            SHGFI_SMALLICON));
 }
 
-// Stops redrawing for a scope; an exception cannot leave the tree frozen.
-class UpdateScope {
-public:
-    explicit UpdateScope(TTreeNodes& nodes) : FNodes(nodes) { FNodes.BeginUpdate(); }
-    ~UpdateScope() { FNodes.EndUpdate(); }
-    UpdateScope(const UpdateScope&) = delete;
-    UpdateScope& operator=(const UpdateScope&) = delete;
-
-private:
-    TTreeNodes& FNodes;
-};
-
 bool IsWithin(const TTreeNode* node, const TTreeNode* ancestor)
 {
     for (; node; node = node->Parent())
@@ -275,7 +264,7 @@ void TCustomShellTreeView::SetRoot(const std::wstring& root)
 
 void TCustomShellTreeView::Reload(const std::wstring& folder)
 {
-    UpdateScope update(Items());
+    TUpdateScope<TTreeNodes> update(Items());
     Items().Clear();
     if (folder.empty()) return;
     std::unique_ptr<TShellFolder> item = DescribePath(folder);
@@ -352,7 +341,7 @@ void TCustomShellTreeView::LoadChildren(TShellTreeNode* node)
     }
     std::vector<std::unique_ptr<TShellFolder>> items = ListFolder(node->FFolder->AbsoluteID(), SIZE_MAX);
     std::stable_sort(items.begin(), items.end(), ShellOrder);
-    UpdateScope update(Items());
+    TUpdateScope<TTreeNodes> update(Items());
     for (auto& item : items) AddItem(node, std::move(item));
     node->SetHasChildren(node->Count() > 0);
 }
@@ -379,7 +368,7 @@ void TCustomShellTreeView::Refresh(TTreeNode* node)
 {
     auto top = static_cast<TShellTreeNode*>(node);
     if (!top || !top->FFolder) return;
-    UpdateScope update(Items());
+    TUpdateScope<TTreeNodes> update(Items());
 
     // What to restore: the open folders below and the selection, by path.
     std::vector<std::wstring> openPaths;

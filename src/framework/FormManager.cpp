@@ -512,11 +512,6 @@ void TFormManager::ReadPlacement(TForm* Form) { ReadPlacementAt(ProgramRegistryK
 
 void TFormManager::ReadPlacementOrDefaults(TForm* Form) { ReadPlacementAt(ProgramRegistryKey(), Form, true); }
 
-void TFormManager::ReadPlacementExOrDefaults(const std::wstring& Key, TForm* Form)
-{
-    ReadPlacementAt(ProgramRegistryKey() + L"\\" + Key, Form, true);
-}
-
 void TFormManager::WritePlacement(TForm* Form) { WritePlacementAt(ProgramRegistryKey(), Form); }
 
 void TFormManager::ReadPlacementEx(const std::wstring& Key, TForm* Form)

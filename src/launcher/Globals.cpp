@@ -10,6 +10,7 @@ std::int32_t FolderIndex = 1;
 std::int32_t FolderSize = 8;
 bool AddMenuSelection = false;
 bool LeftDown = false;
+POINT DownPoint{0, 0};
 
 TImageList* SystemImageList = nullptr;
 TStringList* LinkList = nullptr;
@@ -25,6 +26,7 @@ void ResetProgramState()
     FolderSize = 8;
     AddMenuSelection = false;
     LeftDown = false;
+    DownPoint = POINT{0, 0};
     SystemImageList = nullptr;
     LinkList = nullptr;
     MainForm = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 // The program-wide state of the start menu program: one set per process.
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,7 @@ extern std::int32_t FolderIndex;    // 0: the current user's Programs folder, 1:
 extern std::int32_t FolderSize;     // tree font size in points: 8, 10 or 12 after start-up
 extern bool AddMenuSelection;       // programs started from the tree join the quick links
 extern bool LeftDown;               // the left button went down on the tree and has not come up
+extern POINT DownPoint;             // tree client coordinates of the last press on the tree
 
 extern TImageList* SystemImageList;  // the system's small icons, shared, never destroyed
 extern TStringList* LinkList;        // quick links: name, TAB, path

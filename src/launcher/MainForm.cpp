@@ -87,6 +87,18 @@ void TMainForm::CreateComponents()
     tree->SetTabStop(true);
     tree->OnClick = [this](TObject* s) { ShellTreeView1Click(s); };
     tree->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { ShellTreeView1KeyDown(s, key, shift); };
+    tree->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
+        ShellTreeView1MouseDown(s, b, shift, x, y);
+    };
+    tree->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) { ShellTreeView1MouseMove(s, shift, x, y); };
+    tree->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
+        ShellTreeView1MouseUp(s, b, shift, x, y);
+    };
+    tree->OnDragOver = [this](TObject* s, TObject* source, int x, int y, TDragState state, bool& accept) {
+        ShellTreeView1DragOver(s, source, x, y, state, accept);
+    };
+    tree->OnDragDrop = [this](TObject* s, TObject* source, int x, int y) { ShellTreeView1DragDrop(s, source, x, y); };
+    tree->OnEndDrag = [this](TObject* s, TObject* target, int x, int y) { ShellTreeView1EndDrag(s, target, x, y); };
 
     UserImage->SetParent(this);
     UserImage->SetBounds(347, 8, 168, 98);
@@ -139,6 +151,10 @@ void TMainForm::CreateMenuItems()
                             Shutdown1, N3, Delete1, N4, Open1})
         PopupMenu1->Items()->Add(item);
     PopupMenu1->OnPopup = [this](TObject* s) { PopupMenu1Popup(s); };
+    AllUsers1->OnClick = [this](TObject* s) { AllUsers1Click(s); };
+    CurrentUser1->OnClick = [this](TObject* s) { CurrentUser1Click(s); };
+    Delete1->OnClick = [this](TObject* s) { Delete1Click(s); };
+    Open1->OnClick = [this](TObject* s) { Open1Click(s); };
     SmallFont1->OnClick = [this](TObject* s) { SmallFont1Click(s); };
     MiddleFont1->OnClick = [this](TObject* s) { MiddleFont1Click(s); };
     LargeFont1->OnClick = [this](TObject* s) { LargeFont1Click(s); };
@@ -199,6 +215,7 @@ void TMainForm::CreateButtons()
     GraphicButton1->OnClick = [this](TObject* s) { SysCtrlClick(s); };
     GraphicButton2->OnClick = [this](TObject* s) { InfoClick(s); };
     GraphicButton3->OnClick = [this](TObject* s) { RunClick(s); };
+    GraphicButton4->OnClick = [this](TObject* s) { FolderClick(s); };
     GraphicButton5->OnClick = [this](TObject* s) { MenuClick(s); };
     GraphicButton6->OnClick = [this](TObject* s) { LinkClick(s); };
 }
@@ -348,6 +365,7 @@ void TMainForm::PopupMenu1Popup(TObject*)
     SmallFont1->SetChecked(FolderSize == 8);
     MiddleFont1->SetChecked(FolderSize == 10);
     LargeFont1->SetChecked(FolderSize == 12);
+    UpdateEditingItems();
 }
 
 bool TMainForm::LaunchSelected()
@@ -392,7 +410,9 @@ void TMainForm::ShellTreeView1KeyDown(TObject*, WORD& Key, TShiftState)
 void TMainForm::ShellTreeView1CustomDrawItem(TObject*, TTreeNode* Node, unsigned State, bool&)
 {
     TCanvas& canvas = ShellTreeView1->Canvas();
-    bool highlighted = (State & cdsFocused) || Node == ShellTreeView1->Selected();
+    // The target of a drag shows as the highlight too.
+    bool highlighted =
+        (State & cdsFocused) || Node == ShellTreeView1->Selected() || Node == ShellTreeView1->DropTarget();
     canvas.Brush().SetColor(highlighted ? clMenuHighlight : LauncherBackground);
     canvas.Font().SetColor(clWindow);
     canvas.Font().SetStyle(highlighted ? TFontStyles{fsUnderline} : TFontStyles{0});
@@ -416,11 +436,7 @@ void TMainForm::LinkItemClick(TObject* Sender)
 void TMainForm::LinkClick(TObject*)
 {
     // The keep-open mark holds while the dialog has the activation, however the run ends.
-    struct KeepOpen {
-        TMainForm& Form;
-        explicit KeepOpen(TMainForm& form) : Form(form) { Form.SetTag(1); }
-        ~KeepOpen() { Form.SetTag(0); }
-    } keepOpen(*this);
+    TKeepOpen keepOpen(*this);
     if (!LinkForm) LinkForm = new TLinkForm(nullptr);
     LinkForm->ShowModal();
 }

@@ -16,6 +16,7 @@ class TPopupMenu;
 class TMenuItem;
 class TGraphicButton;
 class TTreeNode;
+class TShellFolder;
 
 class TMainForm : public TForm {
 public:
@@ -60,6 +61,18 @@ public:
     // window (which only marks the run as finished; the caller's next steps still run).
     void CloseLauncher();
 
+    // Holds the keep-open mark for a scope: set at its start, cleared however the scope ends.
+    class TKeepOpen {
+    public:
+        explicit TKeepOpen(TMainForm& form);
+        ~TKeepOpen();
+        TKeepOpen(const TKeepOpen&) = delete;
+        TKeepOpen& operator=(const TKeepOpen&) = delete;
+
+    private:
+        TMainForm& FForm;
+    };
+
     // The handlers of the window's design.
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -81,6 +94,22 @@ public:
     // The dots button opens the link manager (created on first use, kept until the program
     // ends) modally; the launcher stays open meanwhile.
     void LinkClick(TObject* Sender);
+
+    // Editing of the Programs folder: dragging in the tree moves entries and folders, the
+    // button "Ordner erstellen" and the items "Löschen" and "Öffnen..." act on the selected
+    // node, and two items choose whose Programs folder the tree shows. The tree's root, the
+    // Programs folder itself, is never moved or deleted.
+    void ShellTreeView1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ShellTreeView1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void ShellTreeView1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ShellTreeView1DragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void ShellTreeView1DragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    void ShellTreeView1EndDrag(TObject* Sender, TObject* Target, int X, int Y);
+    void FolderClick(TObject* Sender);
+    void Delete1Click(TObject* Sender);
+    void Open1Click(TObject* Sender);
+    void AllUsers1Click(TObject* Sender);
+    void CurrentUser1Click(TObject* Sender);
 
     // System commands: the tool buttons end the launcher and start their tool; the exit items
     // log off, restart or shut down and leave the launcher open.
@@ -107,6 +136,12 @@ private:
     // Starts the selected entry through the shell and ends the run (a click or Enter on an
     // entry); false when the selection is no file.
     bool LaunchSelected();
+    // Editing: whether the tree's root is selected, a node's shell item, the tree read anew,
+    // and the context menu's check marks and enabled items of editing.
+    bool RootSelected() const;
+    TShellFolder* ItemOf(TTreeNode* node) const;
+    void RefreshTree();
+    void UpdateEditingItems();
 };
 
 // The text of the version line before the version number.

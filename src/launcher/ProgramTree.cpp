@@ -40,3 +40,9 @@ void TShellTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int 
     MouseClick = false;
     TCustomShellTreeView::MouseUp(button, shift, x, y);
 }
+
+void TShellTreeView::DoEndDrag(TObject* Target, int X, int Y)
+{
+    MouseClick = false;
+    TCustomShellTreeView::DoEndDrag(Target, X, Y);
+}

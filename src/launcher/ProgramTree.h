@@ -18,4 +18,10 @@ public:
 
     // The pointer's position in client coordinates now.
     POINT PointerPosition();
+
+protected:
+    // A drag ends the press it began with, whether or not its release reaches the tree (a
+    // drag cancelled with Esc or by the launcher closing): the highlight follows the pointer
+    // again.
+    void DoEndDrag(TObject* Target, int X, int Y) override;
 };

@@ -70,6 +70,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 
 TControl::~TControl()
 {
+    *FAlive = false;
     if (FParent) FParent->RemoveControl(this);
 }
 
@@ -196,7 +197,24 @@ void TControl::EndDrag(bool drop)
 {
     if (!FDragging) return;
     FDragging = false;
-    if (OnEndDrag) OnEndDrag(this, drop ? this : nullptr, 0, 0);
+    DoEndDrag(drop ? this : nullptr, 0, 0);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y)
+{
+    if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
+bool TControl::DragOver(TObject* Source, int X, int Y, TDragState State)
+{
+    bool accept = static_cast<bool>(OnDragOver);
+    if (accept) OnDragOver(this, Source, X, Y, State, accept);
+    return accept;
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y)
+{
+    if (OnDragDrop) OnDragDrop(this, Source, X, Y);
 }
 
 TForm* TControl::ParentForm() const
@@ -430,6 +448,7 @@ LRESULT CALLBACK TWinControl::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LP
 LRESULT TWinControl::MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage m{msg, wParam, lParam, 0};
+    TFreeWatch watch(this);
     // No exception may cross the window procedure: show it and go on.
     try {
         if (Destroying()) DefaultHandler(m);
@@ -437,6 +456,9 @@ LRESULT TWinControl::MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     } catch (...) {
         Application->HandleCurrentException();
     }
+    // A handler may have freed the control (closing its form from a dialog, say): its window
+    // went with it, and nothing of the object may be touched any more.
+    if (watch.Freed()) return m.Result;
     if (msg == WM_NCDESTROY) {
         if (FHandle == wnd) Detach();
     } else {
@@ -488,14 +510,17 @@ void TWinControl::HandleMouse(TMessage& m, bool passToDefault)
     int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
     TShiftState shift = MouseShiftState(m.WParam);
     HWND self = FHandle;
+    // Each event below may free the control; the steps after it then stop.
+    TFreeWatch watch(this);
     if (passToDefault) DefaultHandler(m);
-    if (FHandle != self || !FHandle) return;
+    if (watch.Freed() || FHandle != self || !FHandle) return;
     switch (m.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (m.Msg == WM_LBUTTONDBLCLK && (FControlStyle & csDoubleClicks)) {
             shift |= ssDouble;
             DblClick();
+            if (watch.Freed()) return;
         }
         if (FControlStyle & csCaptureMouse) SetCapture(FHandle);
         if (FControlStyle & csClickEvents) FClicked = true;
@@ -517,6 +542,7 @@ void TWinControl::HandleMouse(TMessage& m, bool passToDefault)
         bool click = FClicked && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
         FClicked = false;
         if (click) Click();
+        if (watch.Freed()) return;
         MouseUp(mbLeft, shift, x, y);
         break;
     }
@@ -584,11 +610,13 @@ void TWinControl::WndProc(TMessage& m)
         DefaultHandler(m);
         DoExit();
         return;
+    // A key handler may free the control (Esc closing its form, say): then the key goes no further.
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(m.WParam);
+        TFreeWatch watch(this);
         KeyDown(key, KeyboardShiftState());
-        if (key == 0) return;
+        if (watch.Freed() || key == 0) return;
         m.WParam = key;
         DefaultHandler(m);
         return;
@@ -596,16 +624,18 @@ void TWinControl::WndProc(TMessage& m)
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         WORD key = static_cast<WORD>(m.WParam);
+        TFreeWatch watch(this);
         KeyUp(key, KeyboardShiftState());
-        if (key == 0) return;
+        if (watch.Freed() || key == 0) return;
         m.WParam = key;
         DefaultHandler(m);
         return;
     }
     case WM_CHAR: {
         wchar_t ch = static_cast<wchar_t>(m.WParam);
+        TFreeWatch watch(this);
         KeyPress(ch);
-        if (ch == 0) return;
+        if (watch.Freed() || ch == 0) return;
         m.WParam = ch;
         DefaultHandler(m);
         return;

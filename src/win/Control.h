@@ -26,6 +26,13 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
 
+// Where a drag stands relative to a control under the pointer.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 enum TControlStyleBits : unsigned {
     csCaptureMouse = 1,   // the control captures the mouse while a button is down
     csClickEvents = 2,    // a left press and release inside raise Click
@@ -122,7 +129,15 @@ public:
     bool Dragging() const { return FDragging; }
     virtual void BeginDrag(bool immediate);
     virtual void EndDrag(bool drop);
-    std::function<void(TObject* Sender, TObject* Target, int X, int Y)> OnEndDrag;
+    TEndDragEvent OnEndDrag;
+
+    // The control as the target of a drag: whether a drag from Source may drop at the client
+    // point. Fires OnDragOver; a control without a handler refuses.
+    virtual bool DragOver(TObject* Source, int X, int Y, TDragState State);
+    // A drag from Source dropped at the client point (after DragOver accepted). Fires OnDragDrop.
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
 
     // The form that contains the control (the control itself for a form); null when none.
     TForm* ParentForm() const;
@@ -145,6 +160,8 @@ public:
     virtual void ScaleBy(int multiplier, int divider);
 
 protected:
+    // The end of a drag of the control, dropped on Target or cancelled (null). Fires OnEndDrag.
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
     virtual void Resize();
     virtual void FontChanged() {}
     virtual void ColorChanged() { Invalidate(); }
@@ -172,7 +189,23 @@ protected:
     bool FClicked = false;  // a left press that may become a click
     bool FSyncingFont = false;
 
+private:
+    // False once the control has been freed; outlives it in the hands of TFreeWatch.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
     friend class TWinControl;
+    friend class TFreeWatch;
+};
+
+// Watches a control across a call into event handlers: a handler may free the control, or the
+// form that owns it, and then nothing of the control may be touched any more.
+class TFreeWatch {
+public:
+    explicit TFreeWatch(const TControl* control) : FAlive(control->FAlive) {}
+    bool Freed() const { return !*FAlive; }
+
+private:
+    std::shared_ptr<const bool> FAlive;
 };
 
 class TWinControl : public TControl {

@@ -2,6 +2,7 @@
 
 #include "win/Exceptions.h"
 #include "win/ImageList.h"
+#include "win/TreeViewDrag.h"
 
 #include <algorithm>
 #include <cstring>
@@ -310,6 +311,7 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), FItems(this)
 
 TTreeView::~TTreeView()
 {
+    FDragImage.reset();
     // The window goes first, so that nothing it still sends reaches a freed node.
     DestroyHandle();
 }
@@ -670,8 +672,6 @@ bool TTreeView::CustomDrawItem(TTreeNode* node, TCustomDrawState state)
     return defaultDraw;
 }
 
-void TTreeView::DragReleased(int, int) { EndDrag(false); }
-
 LRESULT TTreeView::CustomDraw(NMTVCUSTOMDRAW& cd)
 {
     if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) return IsCustomDrawn() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
@@ -763,17 +763,51 @@ void TTreeView::WndProc(TMessage& m)
         // The release that ends a drag is not a click.
         bool dragging = Dragging();
         if (dragging) FClicked = false;
-        HandleMouse(m, false);
-        if (dragging && Dragging()) DragReleased(MouseX(m.LParam), MouseY(m.LParam));
+        TFreeWatch watch(this);
+        // Its giving up the capture ends no drag by itself: the drop below does.
+        FEndingDrag = dragging;
+        try {
+            HandleMouse(m, false);
+        } catch (...) {
+            if (!watch.Freed()) FEndingDrag = false;
+            throw;
+        }
         m.Result = 0;
+        if (watch.Freed()) return;
+        FEndingDrag = false;
+        if (dragging && Dragging()) DragReleased(MouseX(m.LParam), MouseY(m.LParam));
         return;
     }
+    case WM_MOUSEMOVE: {
+        TFreeWatch watch(this);
+        TWinControl::WndProc(m);
+        if (!watch.Freed() && Dragging()) DragMoveTo(MouseX(m.LParam), MouseY(m.LParam));
+        return;
+    }
+    case WM_KEYDOWN:
+        if (m.WParam == VK_ESCAPE && Dragging()) {
+            EndDrag(false);
+            m.Result = 0;
+            return;
+        }
+        TWinControl::WndProc(m);
+        return;
+    case WM_CANCELMODE:
+        if (Dragging()) EndDrag(false);
+        TWinControl::WndProc(m);
+        return;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse: the drag cannot go on.
+        if (Dragging() && !FEndingDrag && reinterpret_cast<HWND>(m.LParam) != HandleIfAllocated()) EndDrag(false);
+        TWinControl::WndProc(m);
+        return;
     case WM_RBUTTONUP: {
         HWND wnd = HandleIfAllocated();
+        TFreeWatch watch(this);
         HandleMouse(m, false);
         m.Result = 0;
         // The context menu notice comes from the default handling, which the button skipped.
-        if (wnd && HandleIfAllocated() == wnd) {
+        if (!watch.Freed() && wnd && HandleIfAllocated() == wnd) {
             POINT p{MouseX(m.LParam), MouseY(m.LParam)};
             ::ClientToScreen(wnd, &p);
             SendMessageW(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(p.x, p.y));
@@ -782,6 +816,10 @@ void TTreeView::WndProc(TMessage& m)
     }
     case WM_DESTROY:
         RememberWindowState();
+        // A drag cannot outlive the window it runs on.
+        FDragImage.reset();
+        FDragTargetWnd = nullptr;
+        FDragging = false;
         TWinControl::WndProc(m);
         return;
     default:

@@ -22,6 +22,7 @@
 #undef GetPrevSibling
 
 class TImageList;
+class TTreeDragImage;
 class TTreeView;
 class TTreeNodes;
 class TTreeNode;
@@ -200,6 +201,21 @@ public:
     // The canvas of the item being drawn, during OnCustomDrawItem; detached otherwise.
     TCanvas& Canvas() { return FCanvas; }
 
+    // Dragging. A drag of the tree (of its selected node) runs on the mouse capture: the
+    // control's picture of the node follows the pointer, the control under the pointer is
+    // asked whether it takes the drop (the pointer shows the answer), the release of the left
+    // button drops there or cancels, and Esc or losing the capture cancels. The drag starts at
+    // once either way.
+    void BeginDrag(bool immediate) override;
+    // Ends a drag as dropped on the control under the pointer (when it accepts) or cancelled.
+    void EndDrag(bool drop) override;
+    // As a target: a node that accepts the drop shows as the drop target.
+    bool DragOver(TObject* Source, int X, int Y, TDragState State) override;
+    // The node shown as the target of a drag; null for none.
+    TTreeNode* DropTarget() const;
+    void SetDropTarget(TTreeNode* node);
+    bool WantsKey(WORD key) const override;
+
     TTVChangedEvent OnChange;
     TTVExpandingEvent OnExpanding;
     // Asked for the images of a node on demand; sets its ImageIndex and SelectedIndex.
@@ -228,7 +244,8 @@ protected:
     virtual void GetHasChildren(TTreeNode* node);
     virtual bool IsCustomDrawn() const { return static_cast<bool>(OnCustomDrawItem); }
     virtual bool CustomDrawItem(TTreeNode* node, TCustomDrawState state);
-    // The left release that ends a drag of the tree: ends the drag, as cancelled.
+    // The left release that ends a drag of the tree: drops on the control under the pointer
+    // when it accepts, else cancels.
     virtual void DragReleased(int x, int y);
 
     void CreateParams(TCreateParams& params) override;
@@ -258,6 +275,11 @@ private:
     void RemovingNode(TTreeNode* node);
     void SortSiblings(TTreeNode* parent, const TTreeNodeCompare& compare);
     LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
+    // The control under a client point of this tree, and the point in its client coordinates.
+    TWinControl* DragTargetAt(int x, int y, POINT& targetPoint) const;
+    void DragMoveTo(int x, int y);
+    void LeaveDragTarget();
+    void FinishDrag(bool drop, int x, int y);
 
     TTreeNodes FItems;
     TCanvas FCanvas;
@@ -275,4 +297,7 @@ private:
     TTreeNode* FResolvingImages = nullptr;    // the node whose images on demand are being asked for
     TTreeNode* FResolvingChildren = nullptr;  // ... whose HasChildren on demand likewise
     WNDPROC FControlProc = nullptr;       // the system control's window procedure
+    std::unique_ptr<TTreeDragImage> FDragImage;  // the picture of a running drag
+    HWND FDragTargetWnd = nullptr;  // the window of the control the drag was last over
+    bool FEndingDrag = false;       // the drag gives up the capture itself
 };

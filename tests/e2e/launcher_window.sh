@@ -37,3 +37,34 @@ wait_popup_at() {
     done
     return 1
 }
+
+# Finds the rows of the launcher's program tree in the window with the id given: sets ROW_TOP
+# (screen y of the first row, the Programs folder, which is selected after loading and drawn in
+# the menu highlight colour), ROW_HEIGHT and TREE_X (a screen column inside the tree).
+find_tree_rows() {
+    local wid="$1" shot="$work/tree-rows.png" row_bottom
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    screenshot "$shot" >/dev/null || return 1
+    TREE_X=$((X + 200))
+    # In the column, the first blue run after the window's grey (the caption bar is blue too).
+    read -r ROW_TOP row_bottom < <(column_colors "$shot" "$TREE_X" "$Y" "$HEIGHT" |
+        awk '$2 == 85 && $3 == 85 && $4 == 85 { grey = 1 }
+             grey && $4 > $2 + 60 { if (!start) start = $1; end = $1; next }
+             start { exit }
+             END { print start, end }')
+    [ -n "$ROW_TOP" ] || return 1
+    ROW_HEIGHT=$((row_bottom - ROW_TOP + 1))
+}
+
+# The screen y of the middle of the tree's row N (0 is the Programs folder).
+tree_row_y() {
+    echo $((ROW_TOP + $1 * ROW_HEIGHT + ROW_HEIGHT / 2))
+}
+
+# The current user's Programs folder of the prefix, as a path of this machine.
+user_programs_folder() {
+    local folder
+    folder="$(wine_reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v Programs |
+        sed -n 's/^ *Programs *REG_SZ *//p')"
+    [ -n "$folder" ] && "$WINELOADER" winepath -u "$folder" 2>/dev/null 9>&- | tr -d '\r'
+}

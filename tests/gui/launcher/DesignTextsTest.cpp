@@ -1,13 +1,14 @@
-// The launcher window and the link manager keep the captions, hints and enabled states of their
-// design with the framework fully wired: their form managers have automatic texts and levels on
-// and an empty control table, so neither a language library with texts for the identifiers a
-// careless table would ask for (0, -1, the smallest ones) nor a change of language or user
-// touches them.
+// The launcher window, the link manager and the new-folder dialog keep the captions, hints and
+// enabled states of their design with the framework fully wired: their form managers have
+// automatic texts and levels on and an empty control table, so neither a language library with
+// texts for the identifiers a careless table would ask for (0, -1, the smallest ones) nor a
+// change of language or user touches them.
 #include "LauncherTestSupport.h"
 #include "controls/GraphicButton.h"
 #include "framework/FormFramework.h"
 #include "framework/FormManager.h"
 #include "framework/LanguageManager.h"
+#include "launcher/FolderForm.h"
 #include "launcher/Globals.h"
 #include "launcher/LinkForm.h"
 #include "launcher/MainForm.h"
@@ -74,6 +75,24 @@ struct LauncherDesignTexts : ::testing::Test {
                 if (LinkForm && LinkForm->Modal()) LinkForm->SetModalResult(mrAbort);
             });
             MainForm->LinkClick(MainForm->GraphicButton6);
+        });
+    }
+    // The same with the new-folder dialog opened from "Ordner erstellen" (the tree's root is
+    // selected after start-up): the action runs while the dialog is shown, which is then
+    // cancelled with its button.
+    void RunWithFolderForm(const std::function<void()>& whileShown)
+    {
+        RunOnce([&whileShown] {
+            LaterScope later;
+            later(50, [&whileShown] {
+                whileShown();
+                auto* form = static_cast<TFolderForm*>(FolderForm);
+                PostMessageW(form->Button2->Handle(), BM_CLICK, 0, 0);
+            });
+            later(5000, [] {
+                if (FolderForm && FolderForm->Modal()) FolderForm->SetModalResult(mrAbort);
+            });
+            MainForm->FolderClick(MainForm->GraphicButton4);
         });
     }
 };
@@ -151,6 +170,43 @@ TEST_F(LauncherDesignTexts, TheLinkManagerKeepsItsDesignWithTheFrameworkWired)
         L"CheckBox1: Menüauswahl automatisch hinzufügen |  | on",
         L"Button1: Schließen |  | on",
         L"SpeedButton2:  |  | off",
+    };
+    for (const std::wstring& line : expectedLines)
+        EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+}
+
+TEST_F(LauncherDesignTexts, TheNewFolderDialogKeepsItsDesignWithTheFrameworkWired)
+{
+    std::vector<std::wstring> design;
+    RunWithFolderForm([&design] { design = FormSnapshot(FolderForm); });
+    ASSERT_FALSE(design.empty());
+    ResetProgramState();
+
+    std::vector<std::wstring> loaded, afterChanges;
+    {
+        TFormFrameworkScope framework;
+        LanguageManager()->SetLanguage(txGerman);
+        ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
+        RunWithFolderForm([&] {
+            TFormManager* manager = static_cast<TFolderForm*>(FolderForm)->FormManager1;
+            EXPECT_TRUE(manager->AutoRes());
+            EXPECT_TRUE(manager->AutoLevel());
+            EXPECT_EQ(manager->Strings().Count(), 0);
+            loaded = FormSnapshot(FolderForm);
+            manager->SetLanguage(txFrench);
+            manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
+            manager->SetLanguage(txFrench);
+            afterChanges = FormSnapshot(FolderForm);
+        });
+    }
+
+    EXPECT_EQ(loaded, design);
+    EXPECT_EQ(afterChanges, design);
+    const std::vector<std::wstring> expectedLines = {
+        L"form: Ordner erstellen | on",
+        L"Label1: Ordnername: |  | on",
+        L"Button1: Ok |  | off",
+        L"Button2: Abbruch |  | on",
     };
     for (const std::wstring& line : expectedLines)
         EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);

@@ -249,6 +249,9 @@ TEST_F(LauncherWindow, HighlightFollowsThePointerOnlyWhileNoButtonIsHeld)
         PostMouse(TreeWnd(), WM_LBUTTONUP, pb.x, pb.y);
         Application->ProcessMessages();
         EXPECT_TRUE(StillRunning());
+        // The move with the button held was a drag, and its drop read the tree anew.
+        b = Node(Item10);
+        ASSERT_NE(b, nullptr);
         PostMouse(TreeWnd(), WM_MOUSEMOVE, pb.x, pb.y);
         Application->ProcessMessages();
         EXPECT_EQ(Tree()->Selected(), b);

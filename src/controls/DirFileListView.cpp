@@ -39,12 +39,6 @@ std::wstring FolderPart(const std::wstring& path)
     return p == std::wstring::npos ? std::wstring() : path.substr(0, p + 1);
 }
 
-bool FileExists(const std::wstring& path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Whether the upper-cased mask admits the file (see MaskAdmits).
 bool UpperMaskAdmits(const std::wstring& upperMask, const std::wstring& fileName)
 {

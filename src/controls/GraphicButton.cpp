@@ -41,12 +41,16 @@ TCaptionTags ParseCaptionTags(const std::wstring& caption)
         size_t close = text.find(L'>', p + 1);
         size_t tagEnd = close == std::wstring::npos ? text.size() : close;
         std::wstring name, value;
+        // A value beyond the integers sets nothing: the caption is drawn at its layout position,
+        // where raising would repeat an error box with every paint.
         if (SplitNameValue(text.substr(p + 1, tagEnd - p - 1), name, value)) {
-            if (name == L"X" || name == L"x") {
-                result.X = StrToInt(CleanIntText(value));
+            int number = 0;
+            const bool isNumber = TryStrToInt(CleanIntText(value), number);
+            if (isNumber && (name == L"X" || name == L"x")) {
+                result.X = number;
                 result.HasX = true;
-            } else if (name == L"Y" || name == L"y") {
-                result.Y = StrToInt(CleanIntText(value));
+            } else if (isNumber && (name == L"Y" || name == L"y")) {
+                result.Y = number;
                 result.HasY = true;
             }
         }

@@ -23,7 +23,7 @@ struct TCaptionTags {
 };
 // Removes every "<...>" tag from the caption and reads the X and Y tags (names in any letter
 // case, values through CleanIntText); "<<" is not a tag and stays as typed. A value beyond the
-// integer range raises EConvertError, as any conversion of the platform does.
+// integer range sets nothing, as if the tag named nothing.
 TCaptionTags ParseCaptionTags(const std::wstring& caption);
 
 // One-pixel frame: first colour on the left and top edges, second on the right and bottom,

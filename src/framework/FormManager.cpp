@@ -95,7 +95,8 @@ WINDOWPLACEMENT PlacementOf(const PlacementFields& f)
     return wp;
 }
 
-void ReadPlacementAt(const std::wstring& path, TForm* form)
+// A tolerant read takes a value that cannot be read (another registry type or size) as missing.
+void ReadPlacementAt(const std::wstring& path, TForm* form, bool tolerant = false)
 {
     if (ProgramRegistryKey().empty()) return;
     TRegistry reg(KEY_READ);
@@ -103,7 +104,13 @@ void ReadPlacementAt(const std::wstring& path, TForm* form)
     PlacementFields fields;
     for (std::size_t i = 0; i < PlacementCount; ++i) {
         const PlacementValue& v = PlacementValues[i];
-        fields[i] = reg.ValueExists(v.Name) ? reg.ReadInteger(v.Name) : v.Default;
+        fields[i] = v.Default;
+        if (!reg.ValueExists(v.Name)) continue;
+        try {
+            fields[i] = reg.ReadInteger(v.Name);
+        } catch (const ERegistryException&) {
+            if (!tolerant) throw;
+        }
     }
     WINDOWPLACEMENT wp = PlacementOf(fields);
     // Only the horizontal extent is checked, so a stored zero-height rectangle still applies.
@@ -502,6 +509,8 @@ void TFormManager::WriteOptionEx(HKEY Key, const std::wstring& Valuename, const 
 // ---- Placement and language
 
 void TFormManager::ReadPlacement(TForm* Form) { ReadPlacementAt(ProgramRegistryKey(), Form); }
+
+void TFormManager::ReadPlacementOrDefaults(TForm* Form) { ReadPlacementAt(ProgramRegistryKey(), Form, true); }
 
 void TFormManager::WritePlacement(TForm* Form) { WritePlacementAt(ProgramRegistryKey(), Form); }
 

@@ -192,6 +192,10 @@ public:
     static void WritePlacement(TForm* Form);
     static void ReadPlacementEx(const std::wstring& Key, TForm* Form);
     static void WritePlacementEx(const std::wstring& Key, TForm* Form);
+    // As ReadPlacement, but a value that cannot be read (another registry type or size) takes
+    // its default as a missing one does: for a window that must open whatever the registry
+    // holds.
+    static void ReadPlacementOrDefaults(TForm* Form);
 
     // The user-interface language: "Language" in K below HKEY_CURRENT_USER, else below
     // HKEY_LOCAL_MACHINE (an administrator's default, never written); English when neither

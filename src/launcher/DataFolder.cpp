@@ -71,12 +71,6 @@ void DeleteProbe(const std::wstring& name)
     DeleteFileW(name.c_str());
 }
 
-bool FileExists(const std::wstring& name)
-{
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 struct ComponentFree {
     void operator()(TComponent* component) const { TComponent::Free(component); }
 };

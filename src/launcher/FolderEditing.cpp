@@ -65,13 +65,6 @@ bool ShellDelete(HWND owner, const std::wstring& path, std::uint16_t flags)
     return RunFileOperation(operation);
 }
 
-bool FileExistsAt(const std::wstring& path)
-{
-    if (path.empty()) return false;
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring FolderPartOf(const std::wstring& path)
 {
     size_t p = path.find_last_of(L"\\:");
@@ -89,7 +82,7 @@ bool PlanDropMove(const TShellFolder& dragged, bool draggedIsRoot, const TShellF
     // An item without a file-system path gives the shell nothing (or the drive's root) to work on.
     if (source.empty() || destination.empty()) return false;
     if (!target.IsFolder()) destination = RemoveBackslash(FolderPartOf(destination));
-    if (FileExistsAt(source)) {
+    if (FileExists(source)) {
         destination = AddBackslash(destination) + NamePartOf(source);
     } else if (IsWithinFolder(destination, source)) {
         // A folder cannot go into itself or below itself.
@@ -182,7 +175,7 @@ void TMainForm::FolderClick(TObject*)
     TTreeNode* selected = ShellTreeView1->Selected();
     if (!selected) return;
     std::wstring parent = ItemOf(selected)->PathName();
-    if (FileExistsAt(parent)) parent = FolderPartOf(parent);
+    if (FileExists(parent)) parent = FolderPartOf(parent);
     const std::wstring made = AddBackslash(DataFolder) + typed;
     // A folder of that name in the data folder already, or a name the system refuses: nothing.
     if (CreateDirectoryW(made.c_str(), nullptr)) {

@@ -19,8 +19,6 @@ bool ShellMove(HWND owner, const std::wstring& source, const std::wstring& desti
 // Deletes one file or folder (FO_DELETE) with the caller's flags; true as for ShellMove.
 bool ShellDelete(HWND owner, const std::wstring& path, std::uint16_t flags);
 
-// A file (not a folder) exists at the path; links are followed.
-bool FileExistsAt(const std::wstring& path);
 // The folder part of a path: up to and including its last "\" or ":".
 std::wstring FolderPartOf(const std::wstring& path);
 // The name part of a path: what follows its last "\" or ":".

@@ -17,13 +17,6 @@ const wchar_t* const OptionLinkDirectory = L"LinkDirectory";
 
 namespace {
 
-bool FileExistsAt(const std::wstring& path)
-{
-    if (path.empty()) return false;
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The folder part of a path, up to and including the last "\" or ":".
 std::wstring FolderPart(const std::wstring& path)
 {
@@ -381,7 +374,7 @@ std::wstring TLinkForm::SelectedFile() const
     TListItem* item = DirFileListView1->Selected();
     if (!item) return std::wstring();
     std::wstring path = AddBackslash(DirFileListView1->Path()) + item->Caption();
-    return FileExistsAt(path) ? path : std::wstring();
+    return FileExists(path) ? path : std::wstring();
 }
 
 void TLinkForm::UpdateAddButton() { SpeedButton1->SetEnabled(!SelectedFile().empty()); }

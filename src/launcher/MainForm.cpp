@@ -10,6 +10,7 @@
 #include "launcher/SystemCommands.h"
 #include "launcher/SystemInfo.h"
 #include "layout/SizeManager.h"
+#include "util/ShellUtils.h"
 #include "win/Application.h"
 #include "win/Image.h"
 #include "win/ImageList.h"
@@ -21,14 +22,7 @@ const wchar_t* const VersionLabelDesignText = L"\u00A9 Corvalin, Version: ";
 
 namespace {
 const TColor LauncherBackground = 0x555555;
-
-// A file (not a folder) exists at the path; links are followed by the system's attribute query.
-bool FileExistsAt(const std::wstring& path)
-{
-    if (path.empty()) return false;
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+const int DesignClientWidth = 514, DesignClientHeight = 497;
 
 void SetFont(TFont& font, const wchar_t* name, int pixels, TColor color)
 {
@@ -47,7 +41,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poDefault);
     SetColor(LauncherBackground);
     SetFont(Font(), L"Segoe UI", 13, clWindowText);
-    SetClientSize(514, 497);
+    SetClientSize(DesignClientWidth, DesignClientHeight);
     CreateComponents();
     GiveDesignData();
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -111,7 +105,6 @@ void TMainForm::CreateComponents()
     UserImage->SetCenter(true);
     UserImage->SetTransparent(true);
     UserImage->SetPopupMenu(PopupMenu1);
-    DrawUserPicture(UserImage->Picture(), Scale(64));
 
     // Three lines (name, empty line, computer) need 72 pixels at this font; the label ends
     // well above the first button.
@@ -211,18 +204,36 @@ void TMainForm::CreateButtons()
         button->SetButtonGradient(false);
         button->SetColor(LauncherBackground);
         SetFont(button->Font(), L"Segoe UI", 13, clWindow);
+        // A press gives the button the focus; Esc must still close the launcher then.
+        button->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+            if (key != VK_ESCAPE) return;
+            key = 0;
+            CloseLauncher();
+        };
     }
-    TBitmap glyph;
-    DrawArrowGlyph(glyph, Scale(16));
-    GraphicButton5->SetGlyph(glyph);
-    DrawDotsGlyph(glyph, Scale(16));
-    GraphicButton6->SetGlyph(glyph);
+    DrawPictures();
     GraphicButton1->OnClick = [this](TObject* s) { SysCtrlClick(s); };
     GraphicButton2->OnClick = [this](TObject* s) { InfoClick(s); };
     GraphicButton3->OnClick = [this](TObject* s) { RunClick(s); };
     GraphicButton4->OnClick = [this](TObject* s) { FolderClick(s); };
     GraphicButton5->OnClick = [this](TObject* s) { MenuClick(s); };
     GraphicButton6->OnClick = [this](TObject* s) { LinkClick(s); };
+}
+
+void TMainForm::DrawPictures()
+{
+    DrawUserPicture(UserImage->Picture(), Scale(64));
+    TBitmap glyph;
+    DrawArrowGlyph(glyph, Scale(16));
+    GraphicButton5->SetGlyph(glyph);
+    DrawDotsGlyph(glyph, Scale(16));
+    GraphicButton6->SetGlyph(glyph);
+}
+
+void TMainForm::PixelsPerInchChanged()
+{
+    TForm::PixelsPerInchChanged();
+    DrawPictures();
 }
 
 void TMainForm::GiveDesignData()
@@ -282,7 +293,7 @@ void TMainForm::FormCreate(TObject*)
 
 void TMainForm::FormShow(TObject*)
 {
-    FormManager1->ReadPlacement(this);
+    FormManager1->ReadPlacementOrDefaults(this);
     ShellTreeView1->SetRowSelect(true);
     ShellTreeView1->OnCustomDrawItem = [this](TObject* s, TTreeNode* node, unsigned state, bool& draw) {
         ShellTreeView1CustomDrawItem(s, node, state, draw);
@@ -309,6 +320,18 @@ void TMainForm::WndProc(TMessage& m)
     case WM_MOVE:
     case WM_SIZE:
         if (HandleAllocated()) FormManager1->WritePlacement(this);
+        break;
+    case WM_GETMINMAXINFO:
+        // Never smaller than the design at the current density: the controls that follow the
+        // bottom edge would slide under those that do not.
+        if (HandleAllocated()) {
+            RECT r{0, 0, Scale(DesignClientWidth), Scale(DesignClientHeight)};
+            AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(HandleIfAllocated(), GWL_STYLE)), FALSE,
+                               static_cast<DWORD>(GetWindowLongW(HandleIfAllocated(), GWL_EXSTYLE)));
+            auto info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+            info->ptMinTrackSize.x = r.right - r.left;
+            info->ptMinTrackSize.y = r.bottom - r.top;
+        }
         break;
     }
 }
@@ -347,7 +370,7 @@ void TMainForm::PopupMenu1Popup(TObject*)
 
 bool TMainForm::LaunchSelected()
 {
-    if (!FileExistsAt(ShellTreeView1->Path())) return false;
+    if (!FileExists(ShellTreeView1->Path())) return false;
     Hide();
     LeftDown = false;
     if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
@@ -361,7 +384,7 @@ bool TMainForm::LaunchSelected()
 void TMainForm::ShellTreeView1Click(TObject*)
 {
     POINT p = ShellTreeView1->PointerPosition();
-    if (!FileExistsAt(ShellTreeView1->Path())) return;
+    if (!FileExists(ShellTreeView1->Path())) return;
     if (ShellTreeView1->GetNodeAt(p.x, p.y) != ShellTreeView1->Selected()) return;
     if (Tag() != 0) return;
     LaunchSelected();

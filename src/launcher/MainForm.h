@@ -123,12 +123,15 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void WndProc(TMessage& message) override;
+    void PixelsPerInchChanged() override;
 
 private:
     void CreateComponents();
     void CreateMenuItems();
     void CreateButtons();
     void GiveDesignData();
+    // The user picture and the two glyphs, at the window's density.
+    void DrawPictures();
     void SetFolderSize(int points);
     // Starts the selected entry through the shell and ends the run (a click or Enter on an
     // entry); false when the selection is no file.

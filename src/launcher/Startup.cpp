@@ -78,7 +78,12 @@ void StartupPhaseB()
     FolderSize = ClampFolderSize(ReadOptionOrDefault<std::int32_t>(OptionFolderSize, FolderSize));
     AddMenuSelection = ReadOptionOrDefault<bool>(OptionAddMenuSelection, AddMenuSelection);
 
-    MainForm->SetTreeRoot(RootForFolderIndex(FolderIndex));
+    // A Programs folder that cannot be found (no per-user Start menu, for one) leaves the tree
+    // empty; the rest of the window works and the options are written back as on every run.
+    try {
+        MainForm->SetTreeRoot(RootForFolderIndex(FolderIndex));
+    } catch (const Exception&) {
+    }
     MainForm->ShowModal();
 
     TFormManager* store = MainForm->FormManager1;
@@ -89,6 +94,14 @@ void StartupPhaseB()
 
 void ExitSequence()
 {
+    // The lists go whatever the save does; its error reaches the caller afterwards.
+    struct FreeLists {
+        ~FreeLists()
+        {
+            FreeLinkList();
+            FreeSystemImageList();
+        }
+    } freeLists;
     TComponent::Free(MainForm);
     MainForm = nullptr;
     if (FolderForm) {
@@ -101,18 +114,28 @@ void ExitSequence()
     }
     // A start whose data folder was abandoned writes nothing: the folder failed its probe.
     if (StartupOk) SaveLinkList();
-    FreeLinkList();
-    FreeSystemImageList();
 }
 
 int RunLauncherProgram()
 {
-    // The exit sequence runs however phase B ends, so that the windows are freed before the
-    // framework goes (the caller's TFormFrameworkScope).
+    // The exit sequence runs however start-up ends, so that the windows are freed before the
+    // framework goes (the caller's TFormFrameworkScope). After a normal run its own error is
+    // reported; while an error of start-up is on its way out, that one is, and a second one
+    // must not leave the destructor.
     struct ExitGuard {
-        ~ExitGuard() { ExitSequence(); }
+        bool Done = false;
+        ~ExitGuard()
+        {
+            if (Done) return;
+            try {
+                ExitSequence();
+            } catch (...) {
+            }
+        }
     } exitGuard;
     StartupPhaseA();
     StartupPhaseB();
+    exitGuard.Done = true;
+    ExitSequence();
     return 0;
 }

@@ -15,6 +15,18 @@ enum : int { fName, fScaleH, fScaleV, fMoveH, fMoveV, fLeft, fRight, fTop, fBott
 
 bool FlagField(const std::wstring& text) { return text != L"0"; }
 
+// Design distances in the form's pixels; as designed without a form.
+TSizeRect ScaledRect(const TForm* form, const TSizeRect& design)
+{
+    if (!form) return design;
+    TSizeRect r;
+    r.Left = form->Scale(design.Left);
+    r.Right = form->Scale(design.Right);
+    r.Top = form->Scale(design.Top);
+    r.Bottom = form->Scale(design.Bottom);
+    return r;
+}
+
 std::wstring ClassName(const TObject* object)
 {
     if (!object) return L"nil";
@@ -93,23 +105,24 @@ void TSizeManager::Loaded()
         if (dynamic_cast<TControl*>(component)) {
             // A five-field line has no distances: reading field 5 raises the list's index
             // error, which leaves this loop and ends the building of the form.
-            TSizeRect& r = item->Rect;
+            TSizeRect& r = item->DesignRect;
             r.Left = StrToInt(fields[fLeft]);
             r.Right = StrToInt(fields[fRight]);
             r.Top = StrToInt(fields[fTop]);
             r.Bottom = StrToInt(fields[fBottom]);
-            if (form) {
-                r.Left = form->Scale(r.Left);
-                r.Right = form->Scale(r.Right);
-                r.Top = form->Scale(r.Top);
-                r.Bottom = form->Scale(r.Bottom);
-            }
+            item->Rect = ScaledRect(form, r);
         }
         FStrings.SetStrings(i, fields[fName]);
         FStrings.SetObjects(i, item.get());
         FEntries.push_back(std::move(item));
         ++i;
     }
+}
+
+void TSizeManager::PixelsPerInchChanged()
+{
+    auto form = dynamic_cast<TForm*>(FForm);
+    for (const auto& item : FEntries) item->Rect = ScaledRect(form, item->DesignRect);
 }
 
 void TSizeManager::ResizeForm()

@@ -29,6 +29,7 @@ public:
     bool MoveH = false;   // the left edge follows the parent's right edge
     bool MoveV = false;   // the top edge follows the parent's bottom edge
     TSizeRect Rect;       // in the form's pixels (design distances scaled to the form's density)
+    TSizeRect DesignRect; // the design distances, in 96-DPI pixels
 
     bool AnyFlag() const { return ScaleH || ScaleV || MoveH || MoveV; }
 };
@@ -60,6 +61,9 @@ public:
 
     // Converts the design lines into entries, once.
     void Loaded() override;
+    // Scales the distances anew from the design ones, so that a form whose density changes
+    // gets the layout of a form built at that density.
+    void PixelsPerInchChanged() override;
     // Applies the table to the current client sizes of the controls' parents.
     void ResizeForm();
 

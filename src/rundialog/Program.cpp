@@ -31,22 +31,6 @@ std::wstring ExtractFilePath(const std::wstring& path)
 
 std::wstring RunFilesPath() { return AddBackslash(ExtractFilePath(ProgramFileName())) + L"runfiles.dat"; }
 
-bool FileExists(const std::wstring& path)
-{
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    // The attributes are the link's own; opening it follows it to what it leads to.
-    UniqueFile target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!target) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(target.get(), &info)) return false;
-    return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 int RunDialogProgram()
 {
     CreateSystemImageList();

@@ -1,6 +1,7 @@
 #pragma once
 // The run dialog program: its name and registry key, its share of the system's small icons,
 // the place of its history file, and the program's run from start to end.
+#include "util/ShellUtils.h"  // FileExists: the one rule for what counts as an existing file
 #include <string>
 
 class TImageList;
@@ -17,8 +18,6 @@ void FreeSystemImageList();
 // runfiles.dat in the folder of the running program file.
 std::wstring RunFilesPath();
 
-// Whether the exact text names an existing file (not a folder); links are followed.
-bool FileExists(const std::wstring& path);
 // The folder part of a path: up to and including its last "\" or ":"; empty without one.
 std::wstring ExtractFilePath(const std::wstring& path);
 

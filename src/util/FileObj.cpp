@@ -1,5 +1,7 @@
 #include "util/FileObj.h"
 
+#include "util/ShellUtils.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -36,21 +38,7 @@ std::int32_t Saturate32(long long value)
 // ---- Files
 
 // A file, not a directory, of that name exists (links followed: a dangling one does not count).
-bool FileExistsNoDir(const std::wstring& name)
-{
-    if (name.empty()) return false;
-    DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        UniqueFile target(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!target || !GetFileInformationByHandle(target.get(), &info)) return false;
-        attributes = info.dwFileAttributes;
-    }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+bool FileExistsNoDir(const std::wstring& name) { return FileExists(name); }
 
 bool ValidMode(std::uint32_t mode) { return mode <= 0x4F && (mode & 3) != 3; }
 

@@ -112,7 +112,10 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& tempora
 
 }  // namespace
 
-TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines)
+namespace {
+// As DecodeLineList; cut tells whether the text stopped before the end of the bytes (a NUL, or
+// the dangling last byte of UTF-16).
+TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines, bool& cut)
 {
     TextEncoding encoding = TextEncoding::Ansi;
     std::wstring text;
@@ -124,6 +127,7 @@ TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines)
         encoding = utf16BE ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
         size_t end = 2;
         while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
+        cut = end < bytes.size();
         text = DecodeUtf16(bytes.data() + 2, end - 2, utf16BE);
     } else {
         const bool utf8 = StartsWith(bytes, Utf8Mark, 3);
@@ -131,11 +135,19 @@ TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines)
         const size_t start = utf8 ? 3 : 0;
         size_t end = bytes.find('\0', start);
         if (end == std::string::npos) end = bytes.size();
+        cut = end < bytes.size();
         text = DecodeCodePage(utf8 ? CP_UTF8 : CP_ACP, bytes.data() + start, end - start);
     }
     lines.Clear();
     SplitLines(text, lines);
     return encoding;
+}
+}  // namespace
+
+TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines)
+{
+    bool cut = false;
+    return DecodeLineList(bytes, lines, cut);
 }
 
 std::string EncodeLineList(const TStrings& lines, TextEncoding encoding)
@@ -186,8 +198,9 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
         got += part;
     }
     bytes.resize(got);
-    encoding = DecodeLineList(bytes, lines);
-    return LineListResult::Ok;
+    bool cut = false;
+    encoding = DecodeLineList(bytes, lines, cut);
+    return cut ? LineListResult::Cut : LineListResult::Ok;
 }
 
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding)

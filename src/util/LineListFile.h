@@ -46,6 +46,9 @@ enum class LineListResult {
     TooLarge,
     // The file exists but could not be opened or read (locked, no access, a folder, ...).
     ReadFailed,
+    // The file was read, but its text stopped before its end (a NUL, or the dangling last byte
+    // of UTF-16): the lines hold what came before. Writing it back would drop the rest.
+    Cut,
     // The new content could not be written or put in place; the old file is unchanged.
     WriteFailed,
 };
@@ -60,9 +63,9 @@ TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines);
 // The bytes of a line-list file holding the lines in the encoding, mark included.
 std::string EncodeLineList(const TStrings& lines, TextEncoding encoding);
 
-// Reads the file into lines (the list is replaced) and its encoding. Unless the result is Ok,
-// the list is empty and the encoding is Ansi. A caller that got TooLarge or ReadFailed should
-// not write the file back later: it would replace content that it never saw.
+// Reads the file into lines (the list is replaced) and its encoding. Unless the result is Ok or
+// Cut, the list is empty and the encoding is Ansi. A caller that got TooLarge, ReadFailed or Cut
+// should not write the file back later: it would replace content that it never saw.
 LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding);
 // Replaces the file with the lines in the encoding (see Writing above). Ok or WriteFailed.
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);

@@ -38,20 +38,44 @@ std::wstring RemoveBackslash(const std::wstring& path)
     return path;
 }
 
-bool FolderExists(const std::wstring& path)
+namespace {
+// A path longer than MAX_PATH reaches the file system only in its extended form.
+std::wstring ExtendedPath(const std::wstring& path)
 {
-    if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+    if (path.size() > 2 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+    return path;
+}
+
+// The attributes of what the path leads to; INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD TargetAttributes(const std::wstring& path)
+{
+    if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+    const std::wstring name = ExtendedPath(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return attributes;
     // The attributes of a symbolic link or junction are the link's own. Opening it follows it,
     // so the handle tells what it leads to; a dangling link cannot be opened.
-    UniqueFile target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    UniqueFile target(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!target) return false;
+    if (!target) return INVALID_FILE_ATTRIBUTES;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(target.get(), &info)) return false;
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!GetFileInformationByHandle(target.get(), &info)) return INVALID_FILE_ATTRIBUTES;
+    return info.dwFileAttributes;
+}
+}  // namespace
+
+bool FolderExists(const std::wstring& path)
+{
+    const DWORD attributes = TargetAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FileExists(const std::wstring& path)
+{
+    const DWORD attributes = TargetAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool IsValidFileName(const std::wstring& name) { return name.find_first_of(InvalidFileNameChars) == std::wstring::npos; }

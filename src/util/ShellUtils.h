@@ -15,8 +15,11 @@ void Delay(uint32_t ms);
 std::wstring AddBackslash(const std::wstring& path);
 // The path without one trailing "\", except for a drive root ("C:\") and "\\".
 std::wstring RemoveBackslash(const std::wstring& path);
-// Whether the path names an existing directory (links followed).
+// Whether the path names an existing directory, or an existing file that is no directory;
+// symbolic links and junctions are followed (a dangling one names nothing), and paths longer
+// than MAX_PATH are asked for in their extended form.
 bool FolderExists(const std::wstring& path);
+bool FileExists(const std::wstring& path);
 // Whether the name holds none of InvalidFileNameChars (an empty name is valid).
 bool IsValidFileName(const std::wstring& name);
 // The name with every one of InvalidFileNameChars removed.

@@ -187,8 +187,14 @@ int TApplication::RunGuarded(const std::function<int()>& body)
 LRESULT CALLBACK TApplication::OwnerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CLOSE) {
-        if (Application && Application->MainForm()) Application->MainForm()->Close();
-        else if (Application) Application->Terminate();
+        // Close runs the form's OnClose: its error is shown like any handler's, and must not
+        // cross the system's callback.
+        try {
+            if (Application && Application->MainForm()) Application->MainForm()->Close();
+            else if (Application) Application->Terminate();
+        } catch (...) {
+            if (Application) Application->HandleCurrentException();
+        }
         return 0;
     }
     return DefWindowProcW(wnd, msg, wParam, lParam);

@@ -45,6 +45,10 @@ public:
 
     // Called once after the form that owns the component has been built.
     virtual void Loaded();
+    // Called by the owning form, and on the form itself, when the form's pixel density changes
+    // (a move to a monitor of another density): the controls are rescaled already, and the
+    // form takes its new size afterwards.
+    virtual void PixelsPerInchChanged() {}
     // Frees every owned component, the last created first.
     void DestroyComponents();
 

@@ -28,10 +28,15 @@ UINT ScreenDeviceDpi()
     if (dc) ReleaseDC(nullptr, dc);
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
+
+UINT SystemDpiOverride = 0;
 }  // namespace
+
+void OverrideSystemDpi(UINT dpi) { SystemDpiOverride = dpi; }
 
 UINT SystemDpi()
 {
+    if (SystemDpiOverride) return SystemDpiOverride;
     if (Functions().GetDpiForSystem) {
         UINT dpi = Functions().GetDpiForSystem();
         if (dpi) return dpi;

@@ -4,4 +4,7 @@
 #include <windows.h>
 
 UINT SystemDpi();
+// Makes SystemDpi report this density instead of the system's (0 gives the system's back):
+// for tests, which cannot change the density of a running session.
+void OverrideSystemDpi(UINT dpi);
 UINT DpiForWindow(HWND wnd);

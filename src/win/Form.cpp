@@ -348,6 +348,8 @@ void TForm::WndProc(TMessage& m)
             for (int i = 0; i < ControlCount(); ++i) Controls(i)->ScaleBy(dpi, old);
             FFont.SetPixelsPerInch(MulDiv(FFont.PixelsPerInch(), dpi, old));
             FFont.SetHeight(MulDiv(FFont.Height(), dpi, old));
+            for (int i = 0; i < ComponentCount(); ++i) Components(i)->PixelsPerInchChanged();
+            PixelsPerInchChanged();
         }
         auto r = reinterpret_cast<const RECT*>(m.LParam);
         SetWindowPos(HandleIfAllocated(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,

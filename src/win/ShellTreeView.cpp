@@ -48,10 +48,31 @@ bool EndsWithText(const std::wstring& text, const std::wstring& end)
                                 static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
 }
 
+// The file-system path of the item; empty for an item without one.
 std::wstring PathOf(PCIDLIST_ABSOLUTE id)
 {
     wchar_t path[MAX_PATH] = {};
-    return SHGetPathFromIDListW(id, path) ? std::wstring(path) : std::wstring();
+    // A path that fills the buffer may have been cut short (Wine cuts, Windows fails).
+    if (SHGetPathFromIDListW(id, path) && wcslen(path) < MAX_PATH - 1) return path;
+    // A longer path: the path of the folder that holds the item, and the item's own name in it.
+    ComPtr<IShellFolder> parent;
+    PCUITEMID_CHILD last = nullptr;
+    if (ILIsEmpty(id) || FAILED(SHBindToParent(id, IID_IShellFolder, parent.put_void(), &last)) || !parent) return L"";
+    ULONG attributes = SFGAO_FILESYSTEM;
+    if (FAILED(parent->GetAttributesOf(1, &last, &attributes)) || !(attributes & SFGAO_FILESYSTEM)) return L"";
+    STRRET ret{};
+    wchar_t* text = nullptr;
+    if (FAILED(parent->GetDisplayNameOf(last, SHGDN_INFOLDER | SHGDN_FORPARSING, &ret)) ||
+        FAILED(StrRetToStrW(&ret, last, &text)) || !text)
+        return L"";
+    const std::wstring name = text;
+    CoTaskMemFree(text);
+    AbsoluteID folder(ILClone(id));
+    if (!folder || !ILRemoveLastID(folder.get())) return L"";
+    std::wstring folderPath = PathOf(folder.get());
+    if (folderPath.empty() || name.empty()) return L"";
+    if (folderPath.back() != L'\\') folderPath += L'\\';
+    return folderPath + name;
 }
 
 // The item of a display name. A shortcut never shows its extension, whatever the shell's

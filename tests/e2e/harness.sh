@@ -68,6 +68,17 @@ wait_window() {
     return 1
 }
 
+# Makes the window the active one, asking again until it is, for up to N seconds.
+activate_window() {
+    local wid="$1" deadline=$((SECONDS + $2))
+    while [ $SECONDS -lt $deadline ]; do
+        xdotool windowactivate "$wid" 2>/dev/null
+        sleep 0.2
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ] && return 0
+    done
+    return 1
+}
+
 # Waits up to N seconds for a started process to end; an ended child may linger as a zombie.
 wait_exit() {
     local pid="$1" deadline=$((SECONDS + $2)) state

@@ -121,13 +121,17 @@ TEST(GraphicButtonFrame, BevelStylesSwapTheirColoursInTheSelectedLook)
         bool Selected;
         std::vector<PixelExpectation> Pixels;
     };
-    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), darkShadow = GetSysColor(COLOR_3DDKSHADOW);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), darkShadow = GetSysColor(COLOR_3DDKSHADOW),
+                   light = GetSysColor(COLOR_3DLIGHT), highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     const std::vector<Case> cases = {
         {fsBevel, false, {{0, 0, clRed}, {19, 0, clBlue}, {19, 11, clBlue}, {0, 11, clRed}}},
         {fsBevel, true, {{0, 0, clBlue}, {19, 0, clRed}, {19, 11, clRed}, {0, 11, clBlue}}},
         {fsDoubleBevel, false, {{0, 0, clBlue}, {19, 11, clRed}, {1, 1, clRed}, {18, 10, clBlue}, {5, 5, Green}}},
         {fsDoubleBevel, true, {{0, 0, clBlue}, {19, 11, clRed}, {1, 1, clBlue}, {18, 10, clRed}, {5, 5, Green}}},
         {fsComboBox, true, {{0, 0, clBlue}, {19, 11, clBlue}, {1, 1, Green}}},
+        // Normally the system's raised edge, two pixels deep, not the bevel colours.
+        {fsComboBox, false, {{10, 0, light}, {10, 1, highlight}, {10, 11, darkShadow}, {10, 10, shadow},
+                             {0, 6, light}, {19, 6, darkShadow}, {10, 5, Green}}},
         // The edges of the system: raised puts the darkest shadow outside at the bottom right,
         // sunken the button shadow outside at the top left.
         {fsUpDown, false, {{19, 11, darkShadow}, {5, 5, Green}}},
@@ -142,6 +146,34 @@ TEST(GraphicButtonFrame, BevelStylesSwapTheirColoursInTheSelectedLook)
         p.Button->SetFrameStyle(c.Style);
         ExpectPixels(p.Draw(c.Selected), c.Pixels,
                      (std::string("style ") + std::to_string(c.Style) + (c.Selected ? " selected" : " normal")).c_str());
+    }
+}
+
+TEST(GraphicButtonFrame, ButtonStyleIsTheSystemsPushButtonFacePushedWhenSelected)
+{
+    const int w = 30, h = 20;
+    TBitmap normalFace, pushedFace;
+    for (TBitmap* face : {&normalFace, &pushedFace}) {
+        FillBitmap(*face, w, h, Magenta);
+        RECT r{0, 0, w, h};
+        DrawFrameControl(face->Canvas().Handle(), &r, DFC_BUTTON,
+                         DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (face == &pushedFace ? DFCS_PUSHED : 0));
+    }
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differing += normalFace.PixelColor(x, y) != pushedFace.PixelColor(x, y);
+    ASSERT_GT(differing, 0) << "the system draws both looks alike";
+    for (bool selected : {false, true}) {
+        PaintedButton p(w, h);
+        p.Button->SetFrameStyle(fsButton);
+        p.Button->SetColor(Green);
+        p.Button->SetSelectColor(Green);
+        const TBitmap& image = p.Draw(selected);
+        const TBitmap& expected = selected ? pushedFace : normalFace;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(image.PixelColor(x, y), expected.PixelColor(x, y))
+                    << x << ", " << y << (selected ? " selected" : " normal");
     }
 }
 
@@ -460,6 +492,8 @@ TEST(CaptionTags, ParsesPositionTags)
         {L"<<<x=4>", L"<<", true, false, 4, 0},
         {L"a<>b", L"ab", false, false, 0, 0},
         {L"<x=1><x=9>Go", L"Go", true, false, 9, 0},    // the last tag wins
+        {L"<x=99999999999>Go", L"Go", false, false, 0, 0},      // beyond the integers: sets nothing
+        {L"<y=3><y=-2147483649>Go", L"Go", false, true, 0, 3},  // and leaves an earlier tag
     };
     for (const Case& c : cases) {
         TCaptionTags tags = ParseCaptionTags(c.Caption);
@@ -525,21 +559,24 @@ TEST(CaptionTags, TaggedCaptionLandsAtTheTaggedPosition)
     }
 }
 
-TEST(CaptionTags, UnknownTagLeavesTheCaptionAtItsLayoutPosition)
+TEST(CaptionTags, UnknownOrOutOfRangeTagLeavesTheCaptionAtItsLayoutPosition)
 {
-    PaintedButton tagged(100, 40), plain(100, 40);
-    for (PaintedButton* p : {&tagged, &plain}) {
-        p->Button->SetFrame(false);
-        p->Button->SetColor(clBlack);
-        p->Button->Font().SetColor(clWhite);
+    for (const wchar_t* caption : {L"<Z=1>Go", L"<x=99999999999>Go", L"<Y=-2147483649>Go"}) {
+        SCOPED_TRACE(testing::Message() << "caption " << testing::PrintToString(std::wstring(caption)));
+        PaintedButton tagged(100, 40), plain(100, 40);
+        for (PaintedButton* p : {&tagged, &plain}) {
+            p->Button->SetFrame(false);
+            p->Button->SetColor(clBlack);
+            p->Button->Font().SetColor(clWhite);
+        }
+        tagged.Button->SetCaption(caption);
+        plain.Button->SetCaption(L"Go");
+        const TBitmap& a = tagged.Draw();
+        const TBitmap& b = plain.Draw();
+        ASSERT_FALSE(FindPixels(b, [](TColor c) { return c != clBlack; }).Empty());
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x) ASSERT_EQ(a.PixelColor(x, y), b.PixelColor(x, y)) << x << ", " << y;
     }
-    tagged.Button->SetCaption(L"<Z=1>Go");
-    plain.Button->SetCaption(L"Go");
-    const TBitmap& a = tagged.Draw();
-    const TBitmap& b = plain.Draw();
-    ASSERT_FALSE(FindPixels(b, [](TColor c) { return c != clBlack; }).Empty());
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x) ASSERT_EQ(a.PixelColor(x, y), b.PixelColor(x, y)) << x << ", " << y;
 }
 
 TEST(GraphicButtonCaption, DisabledCaptionIsEngravedWithFrameAndPlainGrayWithout)

@@ -179,6 +179,9 @@ TEST(GraphicButtonMouse, PressDragAndReleaseFollowThePointer)
         {"CanClick off", [](TGraphicButton& b) { b.SetCanClick(false); },
          {{WM_LBUTTONDOWN, 5, 5, up}, {WM_LBUTTONUP, 5, 5, up}}, 0, false},
         {"right button", nullptr, {{WM_RBUTTONDOWN, 5, 5, up}, {WM_RBUTTONUP, 5, 5, up}}, 0, false},
+        // Any release ends the press: the right one clicks, the left one that follows does not.
+        {"left press, right release, left release", nullptr,
+         {{WM_LBUTTONDOWN, 5, 5, sel}, {WM_RBUTTONUP, 5, 5, up}, {WM_LBUTTONUP, 5, 5, up}}, 1, false},
         {"disabled", [](TGraphicButton& b) { b.SetEnabled(false); },
          {{WM_LBUTTONDOWN, 5, 5, up}, {WM_MOUSEMOVE, 6, 6, up}, {WM_LBUTTONUP, 6, 6, up}}, 0, false},
     };

@@ -8,6 +8,8 @@
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "win/Application.h"
+#include "win/Exceptions.h"
+#include "win/SideEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,25 @@ TEST_F(AbandonedStart, NoWindowIsShownAndNothingIsWritten)
             if (key) RegCloseKey(key);
         }
     }
+}
+
+// An error before the window exists (here from the folder browser of the data folder) is shown
+// once, and the program ends with exit code 1 without writing anything.
+TEST_F(AbandonedStart, AnErrorBeforeTheWindowExistsIsShownAndEndsWithExitCodeOne)
+{
+    SideEffects().BrowseForFolderFn = [](BROWSEINFOW*) -> PIDLIST_ABSOLUTE {
+        throw Exception(L"Ordnerauswahl gescheitert");
+    };
+    const int code = TApplication::RunGuarded(RunLauncherProgram);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(Recorded().MessageBoxes.size(), 1u);
+    EXPECT_EQ(Recorded().MessageBoxes[0].Text, L"Ordnerauswahl gescheitert.");
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(LinkList, nullptr);
+    EXPECT_EQ(SystemImageList, nullptr);
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, ProgramKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key) RegCloseKey(key);
 }
 
 }  // namespace

@@ -281,6 +281,20 @@ TEST_F(LauncherWindow, KeyboardEnterStartsOrOpensAndEscCloses)
     TModalResult result = RunModal([&] { PressKey(TreeWnd(), VK_ESCAPE); });
     EXPECT_FALSE(TimedOut);
     EXPECT_EQ(result, mrCancel);
+
+    // After a press on a button the focus is the button's; Esc closes all the same.
+    EndProgram();
+    ResetProgramState();
+    StartProgram();
+    bool buttonFocused = false;
+    result = RunModal([&] {
+        ClickAt(MainForm->GraphicButton4->Handle(), 5, 5);
+        buttonFocused = MainForm->GraphicButton4->Focused();
+        PressKey(MainForm->GraphicButton4->Handle(), VK_ESCAPE);
+    });
+    EXPECT_TRUE(buttonFocused);
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(result, mrCancel);
 }
 
 TEST_F(LauncherWindow, DeactivationClosesTheWindowUnlessTheKeepOpenMarkIsSet)
@@ -414,9 +428,15 @@ TEST_F(LauncherWindow, ShownWindowHasTheTreeFontSizeAndTheDarkLook)
 
 TEST_F(LauncherWindow, LabelsShowUserComputerAndVersion)
 {
-    std::wstring user = MainForm->UserLabel->Caption();
-    EXPECT_NE(user.find(L"\r\n\r\n"), std::wstring::npos);
-    EXPECT_FALSE(user.substr(0, user.find(L"\r\n")).empty());
+    wchar_t user[256 + 1] = {};
+    DWORD userLength = 256 + 1;
+    ASSERT_TRUE(GetUserNameW(user, &userLength));
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD computerLength = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &computerLength));
+    ASSERT_GT(wcslen(user), 0u);
+    ASSERT_GT(wcslen(computer), 0u);
+    EXPECT_EQ(MainForm->UserLabel->Caption(), std::wstring(user) + L"\r\n\r\n" + computer);
     // This test program has no version resource: the line is the design text alone.
     EXPECT_EQ(MainForm->VersionLabel->Caption(), std::wstring(VersionLabelDesignText));
     // The built launcher carries its four-part file version.

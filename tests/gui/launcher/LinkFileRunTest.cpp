@@ -10,8 +10,10 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
+#include "util/LineListFile.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -100,12 +102,17 @@ TEST_F(LinkFileRun, AProgramStartedFromTheTreeJoinsTheLinksWhenTheOptionIsOn)
     WriteFileBytes(LinkFile, before);
     SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
     SetDword(OptionsKey, L"AddMenuSelection", 1);
+    HWND launcher = nullptr;
     RunProgram([&] {
+        launcher = MainForm->Handle();
         ClickNode(Node(FolderName));
         ClickNode(Node(EntryName));
     });
     ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Entry + L"\"");
+    EXPECT_EQ(Recorded().ShellExecutes[0].Owner, launcher);
+    EXPECT_EQ(Recorded().ShellExecutes[0].Operation, L"open");
+    EXPECT_EQ(Recorded().ShellExecutes[0].ShowCmd, SW_SHOW);
     std::string path(Entry.begin(), Entry.end());  // ASCII only
     EXPECT_EQ(ReadFileBytes(LinkFile), before + "Zz Rechner, neu\t" + path + "\r\n");
 
@@ -118,6 +125,41 @@ TEST_F(LinkFileRun, AProgramStartedFromTheTreeJoinsTheLinksWhenTheOptionIsOn)
     });
     EXPECT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(ReadFileBytes(LinkFile), before + "Zz Rechner, neu\t" + path + "\r\n");
+}
+
+TEST_F(LinkFileRun, WithTheOptionOffAStartedProgramDoesNotJoinTheLinks)
+{
+    const std::string before = "Editor\tC:\\Tools\\editor.exe\r\n";
+    WriteFileBytes(LinkFile, before);
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    RunProgram([&] {
+        ClickNode(Node(FolderName));
+        ClickNode(Node(EntryName));
+    });
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(LinkFile), before);
+}
+
+// A file whose text stops before its end (damaged, or not one of ours) is shown as far as it
+// goes and never written back: that would drop the rest.
+TEST_F(LinkFileRun, AFileWhoseTextIsCutShortIsLeftAsItWas)
+{
+    const std::string files[] = {
+        std::string("Editor\tC:\\editor.exe\r\n\0Spiel\tC:\\spiel.exe\r\n", 43),
+        std::string("\xFF\xFE" "E\0\t\0C\0\r\0\n\0X", 13),
+    };
+    for (const std::string& before : files) {
+        ResetProgramState();
+        Recorded().Reset();
+        WriteFileBytes(LinkFile, before);
+        size_t shownLinks = 0;
+        RunProgram([&] {
+            shownLinks = static_cast<size_t>(LinkList->Count());
+            MainForm->CloseLauncher();
+        });
+        EXPECT_EQ(shownLinks, 1u);
+        EXPECT_EQ(ReadFileBytes(LinkFile), before);
+    }
 }
 
 TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepTheProgramFromEnding)
@@ -152,6 +194,36 @@ TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepThePr
         EXPECT_EQ(ReadFileBytes(LinkFile), before);
         EXPECT_TRUE(Recorded().MessageBoxes.empty());
     }
+}
+
+// A save that raises at the very end of the program: the error is shown once, everything is
+// freed all the same, the file is left as it was, and the program ends with exit code 1.
+TEST_F(LinkFileRun, ASaveThatRaisesIsShownOnceAndTheProgramStillEnds)
+{
+    const std::string before = "Editor\tC:\\Tools\\editor.exe\r\n";
+    WriteFileBytes(LinkFile, before);
+    LineListBeforeReplace = [](const std::wstring& temporary) -> bool {
+        DeleteFileW(temporary.c_str());
+        throw Exception(L"Datenträger voll");
+    };
+    struct Restore {
+        ~Restore() { LineListBeforeReplace = nullptr; }
+    } restore;
+    LaterScope later;
+    later(150, [] {
+        if (MainForm) MainForm->CloseLauncher();
+    });
+    later(8000, [] {
+        if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) MainForm->SetModalResult(mrAbort);
+    });
+    const int code = TApplication::RunGuarded(RunLauncherProgram);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(Recorded().MessageBoxes.size(), 1u);
+    EXPECT_EQ(Recorded().MessageBoxes[0].Text, L"Datenträger voll.");
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(LinkList, nullptr);
+    EXPECT_EQ(SystemImageList, nullptr);
+    EXPECT_EQ(ReadFileBytes(LinkFile), before);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
+#include "launcher/ProgramTree.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "win/Application.h"
+#include "win/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +28,21 @@ struct Startup : ::testing::Test {
         SetProgramRegistryKey(L"");
         ResetProgramState();
     }
-    // One start of the program in this process; the launcher is closed once it is shown.
-    void RunOnce()
+    // One start of the program in this process; the launcher is closed once it is shown, after
+    // the action, if any, has run in it.
+    void RunOnce(const std::function<void()>& during = nullptr)
     {
         StartupPhaseA();
         ASSERT_NE(MainForm, nullptr);
         LaterScope later;
-        later(50, [] {
+        later(50, [&during] {
             ShownDuringRun = MainForm->Showing();
+            NodesDuringRun = MainForm->ShellTreeView1->Items().Count();
+            WINDOWPLACEMENT wp{};
+            wp.length = sizeof(wp);
+            GetWindowPlacement(MainForm->Handle(), &wp);
+            NormalRectDuringRun = wp.rcNormalPosition;
+            if (during) during();
             PostMessageW(MainForm->Handle(), WM_CLOSE, 0, 0);
         });
         later(5000, [] {
@@ -44,6 +53,8 @@ struct Startup : ::testing::Test {
         ExitSequence();
     }
     static inline bool ShownDuringRun = false;
+    static inline int NodesDuringRun = -1;
+    static inline RECT NormalRectDuringRun{};
     std::wstring RootAfterRun;
 };
 
@@ -102,20 +113,110 @@ TEST_F(Startup, StoredOptionsAreClampedUsedAndWrittenBackCorrected)
 
 TEST_F(Startup, AnOptionOfTheWrongTypeIsTakenAsAbsentAndRepaired)
 {
-    SetText(OptionsKey, L"ShellStartMenuFolderSize", L"groß");
-    SetText(OptionsKey, L"AddMenuSelection", L"1");
-    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    // A folder index that cannot be read must give its default, all users, not 0.
+    struct Case {
+        bool IndexAsText;
+        const wchar_t* Root;
+        DWORD Index;
+    } cases[] = {{false, L"rfPrograms", 0}, {true, L"rfCommonPrograms", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.IndexAsText ? "index as text" : "index as number");
+        DeleteProgramKey();
+        ResetProgramState();
+        Recorded().Reset();
+        SetText(OptionsKey, L"ShellStartMenuFolderSize", L"groß");
+        SetText(OptionsKey, L"AddMenuSelection", L"1");
+        if (c.IndexAsText) SetText(OptionsKey, L"ShellStartMenuFolderIndex", L"0");
+        else SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+        RunOnce();
+        EXPECT_TRUE(ShownDuringRun);
+        EXPECT_EQ(RootAfterRun, c.Root);
+        EXPECT_TRUE(Recorded().MessageBoxes.empty());
+        DWORD type, value;
+        ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderSize", type, value));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(value, 8u);
+        ASSERT_TRUE(GetDword(OptionsKey, L"AddMenuSelection", type, value));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(value, 0u);
+        ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderIndex", type, value));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(value, c.Index);
+    }
+}
+
+TEST_F(Startup, APlacementValueOfTheWrongTypeTakesItsDefaultAndTheOthersStillApply)
+{
+    // Inside the screen and at least the design size, so that the system keeps it as stored.
+    const RECT stored{40, 30, 700, 620};
+    SetDword(ProgramKey, L"WinNormPosLeft", stored.left);
+    SetDword(ProgramKey, L"WinNormPosTop", stored.top);
+    SetDword(ProgramKey, L"WinNormPosRight", stored.right);
+    SetDword(ProgramKey, L"WinNormPosBottom", stored.bottom);
+    SetText(ProgramKey, L"WinShowCmd", L"1");
     RunOnce();
     EXPECT_TRUE(ShownDuringRun);
-    EXPECT_EQ(RootAfterRun, L"rfPrograms");
+    EXPECT_TRUE(Recorded().MessageBoxes.empty());
+    EXPECT_EQ(NormalRectDuringRun.left, stored.left);
+    EXPECT_EQ(NormalRectDuringRun.top, stored.top);
+    EXPECT_EQ(NormalRectDuringRun.right, stored.right);
+    EXPECT_EQ(NormalRectDuringRun.bottom, stored.bottom);
+    // The window's own placement writes replace the damaged value.
+    DWORD type, value;
+    ASSERT_TRUE(GetDword(ProgramKey, L"WinShowCmd", type, value));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+}
+
+// Renames the current user's Programs folder for the scope: the shell cannot find it then.
+struct UserProgramsFolderAway {
+    std::wstring Folder = UserProgramsFolder(), Away = Folder + L" (weg)";
+    bool Moved = MoveFileW(Folder.c_str(), Away.c_str()) != FALSE;
+    ~UserProgramsFolderAway()
+    {
+        if (Moved) MoveFileW(Away.c_str(), Folder.c_str());
+    }
+};
+
+TEST_F(Startup, AMissingProgramsFolderShowsAnEmptyTreeAndTheRunGoesOnAsUsual)
+{
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    SetDword(OptionsKey, L"ShellStartMenuFolderSize", 11);
+    {
+        UserProgramsFolderAway away;
+        ASSERT_TRUE(away.Moved);
+        ASSERT_TRUE(TShellTreeView::RootFolderPath(L"rfPrograms").empty()) << "the shell still finds the folder";
+        RunOnce([] { MainForm->LargeFont1->Click(); });
+    }
+    EXPECT_TRUE(ShownDuringRun);
+    EXPECT_EQ(NodesDuringRun, 0);
     EXPECT_TRUE(Recorded().MessageBoxes.empty());
     DWORD type, value;
-    ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderSize", type, value));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(value, 8u);
-    ASSERT_TRUE(GetDword(OptionsKey, L"AddMenuSelection", type, value));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderIndex", type, value));
     EXPECT_EQ(value, 0u);
+    ASSERT_TRUE(GetDword(OptionsKey, L"ShellStartMenuFolderSize", type, value));
+    EXPECT_EQ(value, 12u) << "the font item still works and is remembered";
+}
+
+TEST_F(Startup, OptionsChangedDuringTheRunAreTheOnesWrittenBack)
+{
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 1);
+    SetDword(OptionsKey, L"ShellStartMenuFolderSize", 8);
+    SetDword(OptionsKey, L"AddMenuSelection", 0);
+    RunOnce([] {
+        MainForm->MiddleFont1->Click();
+        // What the scope items and the link manager leave behind.
+        FolderIndex = 0;
+        AddMenuSelection = true;
+    });
+    struct Expected {
+        const wchar_t* Name;
+        DWORD Value;
+    } expected[] = {{L"ShellStartMenuFolderIndex", 0}, {L"ShellStartMenuFolderSize", 10}, {L"AddMenuSelection", 1}};
+    for (const Expected& e : expected) {
+        DWORD type = 0, value = 99;
+        ASSERT_TRUE(GetDword(OptionsKey, e.Name, type, value)) << e.Name;
+        EXPECT_EQ(value, e.Value) << e.Name;
+    }
 }
 
 TEST_F(Startup, OwnerWindowLosesItsTaskbarButton)

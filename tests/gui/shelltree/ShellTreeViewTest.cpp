@@ -317,4 +317,44 @@ TEST_F(ShellTreeTest, TheSystemImageListIsUsedAndNeverDestroyed)
     EXPECT_GT(images, 0);
 }
 
+// An entry deep enough that its path passes MAX_PATH still has its whole path, so a click can
+// start it.
+TEST_F(ShellTreeTest, AnEntryWhosePathIsLongerThanMaxPathHasItsFullPath)
+{
+    // Folders of 60 characters up to where the shell still lists their content, then an entry
+    // whose long name takes its path past MAX_PATH.
+    std::vector<std::wstring> names;
+    std::wstring path = fixture.Path();
+    while (path.size() + 61 < MAX_PATH - 20) {
+        names.push_back(std::wstring(60, static_cast<wchar_t>(L'a' + names.size())));
+        path += L"\\" + names.back();
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) << path.size();
+    }
+    const std::wstring entryName = L"Programm " + std::wstring(MAX_PATH + 20 - path.size(), L'z');
+    const std::wstring entry = path + L"\\" + entryName;
+    HANDLE file = CreateFileW((L"\\\\?\\" + entry).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    struct Remove {
+        std::wstring Entry, Path;
+        ~Remove()
+        {
+            DeleteFileW((L"\\\\?\\" + Entry).c_str());
+            for (std::wstring p = Path; p.size() > MAX_PATH / 2; p.erase(p.rfind(L'\\')))
+                RemoveDirectoryW((L"\\\\?\\" + p).c_str());
+        }
+    } remove{entry, path};
+
+    tree->SetRoot(L"rfPrograms");
+    TTreeNode* node = OpenFixture();
+    ASSERT_NE(node, nullptr);
+    for (const std::wstring& name : names) {
+        node = Existing(node, name);
+        node->Expand();
+    }
+    tree->SetSelected(Existing(node, entryName));
+    EXPECT_EQ(tree->Path(), entry);
+    EXPECT_GT(tree->Path().size(), static_cast<size_t>(MAX_PATH));
+}
+
 }  // namespace

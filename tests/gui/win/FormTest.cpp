@@ -179,6 +179,23 @@ TEST_F(FormTest, ExceptionInAClickHandlerIsShownAndTheModalRunGoesOn)
     }
 }
 
+// The owner window closes the program's main form when the system asks it to close (the
+// taskbar's close, for one); an error of the form's OnClose is shown like any handler's and
+// does not cross the owner window's procedure.
+TEST_F(FormTest, AnErrorInOnCloseReachedThroughTheOwnerWindowIsShown)
+{
+    Form->Show();
+    Form->OnClose = [](TObject*, TCloseAction&) { throw EConvertError(L"'y' ist kein gültiger Integerwert"); };
+    Application->SetMainForm(Form);
+    struct Restore {
+        ~Restore() { Application->SetMainForm(nullptr); }
+    } restore;
+    EXPECT_EQ(SendMessageW(Application->Handle(), WM_CLOSE, 0, 0), 0);
+    ASSERT_EQ(Recorded().MessageBoxes.size(), 1u);
+    EXPECT_EQ(Recorded().MessageBoxes[0].Text, L"'y' ist kein gültiger Integerwert.");
+    EXPECT_TRUE(Form->Showing()) << "the failed close leaves the form as it was";
+}
+
 TEST(Timer, FiresAndCanBeStopped)
 {
     TComponent owner(nullptr);

@@ -207,6 +207,33 @@ TEST(LineListFile, ReadFailuresLeaveAnEmptyAnsiList)
     CloseHandle(lock);
 }
 
+TEST(LineListFile, AFileWhoseTextStopsBeforeItsEndIsReadAsCut)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        Lines Entries;
+        LineListResult Expected;
+    };
+    const Case cases[] = {
+        {"whole text", "a\r\nb\r\n", {L"a", L"b"}, LineListResult::Ok},
+        {"NUL inside", std::string("a\r\nb\0c\r\n", 8), {L"a", L"b"}, LineListResult::Cut},
+        {"NUL at the end", std::string("a\r\n\0", 4), {L"a"}, LineListResult::Cut},
+        {"UTF-16 odd byte count", std::string("\xFF\xFE" "a\0\r\0\n\0b", 9), {L"a"}, LineListResult::Cut},
+        {"UTF-16 whole", std::string("\xFF\xFE" "a\0\r\0\n\0", 8), {L"a"}, LineListResult::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        orbtest::WriteFileBytes(path, c.Bytes);
+        TStringList list;
+        TextEncoding encoding;
+        EXPECT_EQ(ReadLineListFile(path, list, encoding), c.Expected);
+        EXPECT_EQ(Items(list), c.Entries);
+    }
+}
+
 TEST(LineListFile, FilesAboveTheSizeLimitAreRefused)
 {
     orbtest::ScratchFolder scratch;
@@ -229,9 +256,9 @@ TEST(LineListFile, FilesAboveTheSizeLimitAreRefused)
     EXPECT_EQ(ReadLineListFile(path, list, encoding), LineListResult::TooLarge);
     EXPECT_EQ(list.Count(), 0);
 
-    // At the limit the file is read; the zeros at its start make it an empty text.
+    // At the limit the file is read; the zeros at its start make it an empty text, cut short.
     makeFile(MaxLineListFileSize);
-    EXPECT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Ok);
+    EXPECT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
     EXPECT_EQ(list.Count(), 0);
 }
 

@@ -26,6 +26,10 @@ TEST(NaturalCompare, PairsCompareByRunsAndBothDirectionsAgree)
         {L"a", L"A", 0},
         {L"abc", L"abd", -1},
         {L"_", L"a", 1},  // letters fold to upper case, which sorts before "_"
+        {L"z", L"Z", 0},  // the end of the alphabet folds too
+        {L"Z", L"_", -1},
+        {L"z", L"_", -1},  // as "Z"; unfolded it would sort after "_"
+        {L"y", L"Z", -1},
         {L"\u00E4", L"\u00C4", 1},  // only ASCII letters fold
         {L"007", L"7", 0},
         {L"a0", L"a00", 0},

@@ -60,21 +60,34 @@ TEST(ShellUtils, FileNameCharacterChecks)
     }
 }
 
-TEST(ShellUtils, FolderExistsOnlyForDirectories)
+TEST(ShellUtils, FolderExistsOnlyForDirectoriesAndFileExistsOnlyForFiles)
 {
     orbtest::ScratchFolder scratch;
     const std::wstring folder = scratch.File(L"sub"), file = scratch.File(L"file.txt");
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     orbtest::WriteFileBytes(file, "x");
-    EXPECT_TRUE(FolderExists(folder));
-    EXPECT_TRUE(FolderExists(folder + L"\\"));
-    EXPECT_TRUE(FolderExists(scratch.Path()));
-    EXPECT_FALSE(FolderExists(file));
-    EXPECT_FALSE(FolderExists(scratch.File(L"missing")));
-    EXPECT_FALSE(FolderExists(L""));
+    // A file whose path is longer than MAX_PATH, below a folder whose path is not.
+    const std::wstring longFile = folder + L"\\" + std::wstring(MAX_PATH + 10 - folder.size(), L'l');
+    HANDLE h = CreateFileW((L"\\\\?\\" + longFile).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    struct Case {
+        std::wstring Path;
+        bool Folder, File;
+    } cases[] = {
+        {folder, true, false},          {folder + L"\\", true, false},
+        {scratch.Path(), true, false},  {file, false, true},
+        {longFile, false, true},        {scratch.File(L"missing"), false, false},
+        {L"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderExists(c.Path), c.Folder) << testing::PrintToString(c.Path);
+        EXPECT_EQ(FileExists(c.Path), c.File) << testing::PrintToString(c.Path);
+    }
+    DeleteFileW((L"\\\\?\\" + longFile).c_str());
 }
 
-TEST(ShellUtils, FolderExistsFollowsSymbolicLinks)
+TEST(ShellUtils, FolderAndFileRulesFollowSymbolicLinks)
 {
     orbtest::ScratchFolder scratch;
     const std::wstring folder = scratch.File(L"target"), file = scratch.File(L"file.txt");
@@ -93,9 +106,17 @@ TEST(ShellUtils, FolderExistsFollowsSymbolicLinks)
         GTEST_SKIP() << "symbolic links cannot be made or followed here";
     ASSERT_TRUE(link(toFile, file, 0));
     ASSERT_TRUE(link(dangling, scratch.File(L"gone"), SYMBOLIC_LINK_FLAG_DIRECTORY));
+    const std::wstring danglingFile = scratch.File(L"dangling-file");
+    ASSERT_TRUE(link(danglingFile, scratch.File(L"gone.txt"), 0));
     EXPECT_TRUE(FolderExists(toFolder));
     EXPECT_FALSE(FolderExists(toFile));
     EXPECT_FALSE(FolderExists(dangling));
+    // The file rule follows links the same way: a link's own attributes never count.
+    EXPECT_TRUE(FileExists(toFile));
+    EXPECT_FALSE(FileExists(toFolder));
+    EXPECT_FALSE(FileExists(dangling));
+    EXPECT_FALSE(FileExists(danglingFile));
+    DeleteFileW(danglingFile.c_str());
     RemoveDirectoryW(toFolder.c_str());
     RemoveDirectoryW(dangling.c_str());
 }
@@ -198,6 +219,19 @@ TEST_F(DelayTest, ZeroStillHandlesWaitingMessages)
     PostMessageW(Window, WM_APP, 0, 0);
     Delay(0);
     EXPECT_EQ(HandledMessages, 2);
+}
+
+TEST_F(DelayTest, WaitsAtLeastTheTimeAsked)
+{
+    // Measured with a clock of its own; only the lower bound is checked, which no load can break.
+    // The tick count that Delay reads may lag the real time by one tick (at most 16 ms).
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    Delay(120);
+    QueryPerformanceCounter(&end);
+    const long long ms = (end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
+    EXPECT_GE(ms, 120 - 16);
 }
 
 TEST_F(DelayTest, HandlesMessagesThatArriveWhileItWaits)

@@ -282,13 +282,19 @@ TEST_F(LauncherWindow, KeyboardEnterStartsOrOpensAndEscCloses)
     EXPECT_FALSE(TimedOut);
     EXPECT_EQ(result, mrCancel);
 
-    // After a press on a button the focus is the button's; Esc closes all the same.
+    // After a press on a button the focus is the button's; Esc closes all the same. The press
+    // is dragged off the button before its release, so that no command (a dialog) runs.
     EndProgram();
     ResetProgramState();
     StartProgram();
     bool buttonFocused = false;
     result = RunModal([&] {
-        ClickAt(MainForm->GraphicButton4->Handle(), 5, 5);
+        HWND button = MainForm->GraphicButton4->Handle();
+        PostMouse(button, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+        PostMouse(button, WM_MOUSEMOVE, -20, -20, MK_LBUTTON);
+        PostMouse(button, WM_LBUTTONUP, -20, -20, 0);
+        Application->ProcessMessages();
+        EXPECT_EQ(FolderForm, nullptr) << "the press ran the button's command";
         buttonFocused = MainForm->GraphicButton4->Focused();
         PressKey(MainForm->GraphicButton4->Handle(), VK_ESCAPE);
     });

@@ -95,121 +95,80 @@ struct LauncherDesignTexts : ::testing::Test {
             MainForm->FolderClick(MainForm->GraphicButton4);
         });
     }
+    // The form's texts and enabled states as designed (shown once without any framework) must
+    // be what it shows with the framework wired, a language library with stray texts loaded,
+    // and after a change of language and user; and the design must hold the expected lines.
+    using Run = std::function<void(const std::function<void()>&)>;
+    void ExpectDesignKept(const Run& run, const std::function<TForm*()>& form,
+                          const std::function<TFormManager*()>& managerOf,
+                          const std::vector<std::wstring>& expectedLines)
+    {
+        std::vector<std::wstring> design;
+        run([&] { design = FormSnapshot(form()); });
+        ASSERT_FALSE(design.empty());
+        ResetProgramState();
+
+        std::vector<std::wstring> loaded, afterChanges;
+        {
+            TFormFrameworkScope framework;
+            LanguageManager()->SetLanguage(txGerman);
+            ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
+            ASSERT_EQ(GetResStringDef(-1, L""), L"Stray -1");
+            run([&] {
+                TFormManager* manager = managerOf();
+                EXPECT_TRUE(manager->AutoRes());
+                EXPECT_TRUE(manager->AutoLevel());
+                EXPECT_EQ(manager->Strings().Count(), 0);
+                loaded = FormSnapshot(form());
+                manager->SetLanguage(txFrench);
+                manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
+                manager->SetLanguage(txFrench);
+                afterChanges = FormSnapshot(form());
+            });
+        }
+
+        EXPECT_EQ(loaded, design);
+        EXPECT_EQ(afterChanges, design);
+        for (const std::wstring& line : expectedLines)
+            EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+    }
 };
 
 TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWired)
 {
-    // The design as it stands without any framework: nothing could have applied a text.
-    std::vector<std::wstring> design;
-    RunOnce([&design] { design = FormSnapshot(MainForm); });
-    ASSERT_FALSE(design.empty());
-    ResetProgramState();
-
-    std::vector<std::wstring> loaded, afterChanges;
-    {
-        TFormFrameworkScope framework;
-        LanguageManager()->SetLanguage(txGerman);
-        ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
-        ASSERT_EQ(GetResStringDef(-1, L""), L"Stray -1");
-        RunOnce([&] {
-            TFormManager* manager = MainForm->FormManager1;
-            EXPECT_TRUE(manager->AutoRes());
-            EXPECT_TRUE(manager->AutoLevel());
-            EXPECT_EQ(manager->Strings().Count(), 0);
-            loaded = FormSnapshot(MainForm);
-            manager->SetLanguage(txFrench);
-            manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
-            manager->SetLanguage(txFrench);
-            afterChanges = FormSnapshot(MainForm);
-        });
-    }
-
-    EXPECT_EQ(loaded, design);
-    EXPECT_EQ(afterChanges, design);
-    // The baseline really is the design.
-    const std::vector<std::wstring> expectedLines = {
-        L"form: Orbelle | on",
-        L"GraphicButton1: Systemsteuerung |  | on",
-        L"GraphicButton3: Ausführen |  | on",
-        L"CurrentUser1: Aktueller Benutzer | on",
-        L"Shutdown1: Herunterfahren | on",
-    };
-    for (const std::wstring& line : expectedLines)
-        EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+    ExpectDesignKept([this](const std::function<void()>& action) { RunOnce(action); },
+                     [] { return static_cast<TForm*>(MainForm); }, [] { return MainForm->FormManager1; },
+                     {
+                         L"form: Orbelle | on",
+                         L"GraphicButton1: Systemsteuerung |  | on",
+                         L"GraphicButton3: Ausführen |  | on",
+                         L"CurrentUser1: Aktueller Benutzer | on",
+                         L"Shutdown1: Herunterfahren | on",
+                     });
 }
 
 TEST_F(LauncherDesignTexts, TheLinkManagerKeepsItsDesignWithTheFrameworkWired)
 {
-    std::vector<std::wstring> design;
-    RunWithLinkManager([&design] { design = FormSnapshot(LinkForm); });
-    ASSERT_FALSE(design.empty());
-    ResetProgramState();
-
-    std::vector<std::wstring> loaded, afterChanges;
-    {
-        TFormFrameworkScope framework;
-        LanguageManager()->SetLanguage(txGerman);
-        ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
-        RunWithLinkManager([&] {
-            TFormManager* manager = static_cast<TLinkForm*>(LinkForm)->FormManager1;
-            EXPECT_TRUE(manager->AutoRes());
-            EXPECT_TRUE(manager->AutoLevel());
-            EXPECT_EQ(manager->Strings().Count(), 0);
-            loaded = FormSnapshot(LinkForm);
-            manager->SetLanguage(txFrench);
-            manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
-            manager->SetLanguage(txFrench);
-            afterChanges = FormSnapshot(LinkForm);
-        });
-    }
-
-    EXPECT_EQ(loaded, design);
-    EXPECT_EQ(afterChanges, design);
-    const std::vector<std::wstring> expectedLines = {
-        L"form: Dateilinks verwalten | on",
-        L"CheckBox1: Menüauswahl automatisch hinzufügen |  | on",
-        L"Button1: Schließen |  | on",
-        L"SpeedButton2:  |  | off",
-    };
-    for (const std::wstring& line : expectedLines)
-        EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+    ExpectDesignKept([this](const std::function<void()>& action) { RunWithLinkManager(action); },
+                     [] { return LinkForm; }, [] { return static_cast<TLinkForm*>(LinkForm)->FormManager1; },
+                     {
+                         L"form: Dateilinks verwalten | on",
+                         L"CheckBox1: Menüauswahl automatisch hinzufügen |  | on",
+                         L"Button1: Schließen |  | on",
+                         L"SpeedButton2:  |  | off",
+                     });
 }
 
 TEST_F(LauncherDesignTexts, TheNewFolderDialogKeepsItsDesignWithTheFrameworkWired)
 {
-    std::vector<std::wstring> design;
-    RunWithFolderForm([&design] { design = FormSnapshot(FolderForm); });
-    ASSERT_FALSE(design.empty());
-    ResetProgramState();
-
-    std::vector<std::wstring> loaded, afterChanges;
-    {
-        TFormFrameworkScope framework;
-        LanguageManager()->SetLanguage(txGerman);
-        ASSERT_EQ(GetResStringDef(0, L""), L"Stray 0") << "the fixture library has texts to misapply";
-        RunWithFolderForm([&] {
-            TFormManager* manager = static_cast<TFolderForm*>(FolderForm)->FormManager1;
-            EXPECT_TRUE(manager->AutoRes());
-            EXPECT_TRUE(manager->AutoLevel());
-            EXPECT_EQ(manager->Strings().Count(), 0);
-            loaded = FormSnapshot(FolderForm);
-            manager->SetLanguage(txFrench);
-            manager->SetUser(TUser{L"Gast", ulSimpleUser, L""});
-            manager->SetLanguage(txFrench);
-            afterChanges = FormSnapshot(FolderForm);
-        });
-    }
-
-    EXPECT_EQ(loaded, design);
-    EXPECT_EQ(afterChanges, design);
-    const std::vector<std::wstring> expectedLines = {
-        L"form: Ordner erstellen | on",
-        L"Label1: Ordnername: |  | on",
-        L"Button1: Ok |  | off",
-        L"Button2: Abbruch |  | on",
-    };
-    for (const std::wstring& line : expectedLines)
-        EXPECT_NE(std::find(design.begin(), design.end(), line), design.end()) << testing::PrintToString(line);
+    ExpectDesignKept([this](const std::function<void()>& action) { RunWithFolderForm(action); },
+                     [] { return FolderForm; }, [] { return static_cast<TFolderForm*>(FolderForm)->FormManager1; },
+                     {
+                         L"form: Ordner erstellen | on",
+                         L"Label1: Ordnername: |  | on",
+                         L"Button1: Ok |  | off",
+                         L"Button2: Abbruch |  | on",
+                     });
 }
 
 }  // namespace

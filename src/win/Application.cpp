@@ -26,7 +26,9 @@ std::wstring ModuleBaseName()
     return name;
 }
 
-void RegisterClassOnce(const wchar_t* name, WNDPROC proc)
+// The owner window's class has the application icon for the taskbar entry; the utility
+// window is never seen and needs neither icon nor cursor (a class icon costs a scaled copy).
+void RegisterClassOnce(const wchar_t* name, WNDPROC proc, bool withIcon)
 {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -34,8 +36,10 @@ void RegisterClassOnce(const wchar_t* name, WNDPROC proc)
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    if (withIcon) {
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    }
     wc.lpszClassName = name;
     if (!RegisterClassExW(&wc)) RaiseLastOSError();
 }
@@ -69,8 +73,7 @@ TApplication::TApplication() : TComponent(nullptr), FTitle(ModuleBaseName())
 {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    RegisterClassOnce(OwnerClass, OwnerWndProc);
-    RegisterClassOnce(UtilityClass, UtilityWndProc);
+    RegisterClassOnce(OwnerClass, OwnerWndProc, true);
     // The owner window has a caption (the taskbar entry's text) and no size, so that it is
     // never seen itself.
     FHandle = CreateWindowExW(0, OwnerClass, FTitle.c_str(),
@@ -78,11 +81,25 @@ TApplication::TApplication() : TComponent(nullptr), FTitle(ModuleBaseName())
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!FHandle) RaiseLastOSError();
-    FUtility = CreateWindowExW(WS_EX_TOOLWINDOW, UtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    if (!FUtility) RaiseLastOSError();
-    ShowWindow(FHandle, SW_SHOWNOACTIVATE);
     Application = this;
+}
+
+void TApplication::ShowOwner()
+{
+    if (FOwnerShown || !FHandle) return;
+    FOwnerShown = true;
+    if (!IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+}
+
+HWND TApplication::UtilityWindow()
+{
+    if (!FUtility) {
+        RegisterClassOnce(UtilityClass, UtilityWndProc, false);
+        FUtility = CreateWindowExW(WS_EX_TOOLWINDOW, UtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+        if (!FUtility) RaiseLastOSError();
+    }
+    return FUtility;
 }
 
 TApplication::~TApplication()
@@ -163,7 +180,10 @@ void TApplication::HandleCurrentException() { ShowException(CurrentExceptionMess
 void TApplication::ShowException(const std::wstring& message)
 {
     HWND owner = GetActiveWindow();
-    if (!owner) owner = FHandle;
+    if (!owner) {
+        owner = FHandle;
+        ShowOwner();
+    }
     std::wstring text = message;
     if (!text.empty() && text.back() > L'.') text += L'.';
     SideEffects().MessageBoxFn(owner, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
@@ -186,6 +206,14 @@ int TApplication::RunGuarded(const std::function<int()>& body)
 
 LRESULT CALLBACK TApplication::OwnerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_TIMER) {
+        try {
+            TTimer::Dispatch(wParam);
+        } catch (...) {
+            if (Application) Application->HandleCurrentException();
+        }
+        return 0;
+    }
     if (msg == WM_CLOSE) {
         // Close runs the form's OnClose: its error is shown like any handler's, and must not
         // cross the system's callback.
@@ -203,10 +231,6 @@ LRESULT CALLBACK TApplication::OwnerWndProc(HWND wnd, UINT msg, WPARAM wParam, L
 LRESULT CALLBACK TApplication::UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     try {
-        if (msg == WM_TIMER) {
-            TTimer::Dispatch(wParam);
-            return 0;
-        }
         LRESULT result = 0;
         if (TPopupMenu::HandleMenuMessage(msg, wParam, lParam, result)) return result;
     } catch (...) {

@@ -16,10 +16,15 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // The owner window of all forms.
+    // The owner window of all forms; its timers run the program's TTimer objects.
     HWND Handle() const { return FHandle; }
-    // A hidden window of the program for timers and popup menus.
-    HWND UtilityWindow() const { return FUtility; }
+    // Shows the owner window, and with it the program's taskbar entry, unless it was shown
+    // before. It starts hidden and is shown by the first form that shows and by the dialogs
+    // that it owns: a window the program never shows costs nothing to map, and the launcher
+    // changes its style before it is first seen.
+    void ShowOwner();
+    // A hidden window of the program that owns its popup menus; made when first asked for.
+    HWND UtilityWindow();
 
     const std::wstring& Title() const { return FTitle; }
     void SetTitle(const std::wstring& title);
@@ -52,6 +57,7 @@ private:
 
     HWND FHandle = nullptr;
     HWND FUtility = nullptr;
+    bool FOwnerShown = false;
     std::wstring FTitle;
     bool FTerminated = false;
     TForm* FMainForm = nullptr;

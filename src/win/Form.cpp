@@ -236,6 +236,7 @@ void TForm::SetVisible(bool visible)
     if (visible) {
         FVisible = true;
         DoShow();
+        if (Application) Application->ShowOwner();
         ShowWindow(HandleIfAllocated(), SW_SHOWNORMAL);
         SetForegroundWindow(HandleIfAllocated());
     } else {

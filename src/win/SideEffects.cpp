@@ -1,5 +1,26 @@
 #include "win/SideEffects.h"
 
+#include <string>
+
+namespace {
+// The common dialog library brings the print spooler's libraries with it; loaded when the
+// open dialog is first needed, from the system folder only, it costs no start-up.
+BOOL ShowOpenDialog(OPENFILENAMEW* info)
+{
+    using OpenFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static OpenFn open = []() -> OpenFn {
+        wchar_t system[MAX_PATH] = {};
+        UINT n = GetSystemDirectoryW(system, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return nullptr;
+        HMODULE library = LoadLibraryW((std::wstring(system, n) + L"\\comdlg32.dll").c_str());
+        if (!library) return nullptr;
+        return reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(library, "GetOpenFileNameW")));
+    }();
+    if (!open) return FALSE;
+    return open(info);
+}
+}  // namespace
+
 TSideEffects TSideEffects::Real()
 {
     TSideEffects s;
@@ -11,7 +32,7 @@ TSideEffects TSideEffects::Real()
     s.MessageBoxFn = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         return MessageBoxW(owner, text, caption, type);
     };
-    s.GetOpenFileNameFn = [](OPENFILENAMEW* info) { return GetOpenFileNameW(info); };
+    s.GetOpenFileNameFn = ShowOpenDialog;
     return s;
 }
 

@@ -42,7 +42,7 @@ void TTimer::SetInterval(unsigned ms)
 
 void TTimer::UpdateTimer()
 {
-    HWND wnd = Application ? Application->UtilityWindow() : nullptr;
+    HWND wnd = Application ? Application->Handle() : nullptr;
     if (FId) {
         if (wnd) KillTimer(wnd, FId);
         Timers().erase(FId);

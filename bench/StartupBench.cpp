@@ -55,6 +55,7 @@ struct Start {
     double Visible = -1;  // milliseconds from CreateProcess to the window being visible
     double Painted = -1;  // ... to the window and its children being painted
     double PeakWorkingSetMiB = 0;
+    std::wstring Failure;  // why no time was taken
 };
 
 double Since(const LARGE_INTEGER& start)
@@ -74,12 +75,15 @@ Start TimeToWindow(const std::wstring& program, const wchar_t* windowClass)
     PROCESS_INFORMATION pi{};
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        result.Failure = L"not started, error " + std::to_wstring(GetLastError());
         return result;
+    }
     Search search{pi.dwProcessId, windowClass};
     while (Since(start) < 30000) {
         EnumWindows(Search::Visit, reinterpret_cast<LPARAM>(&search));
         if (search.Found) break;
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;  // ended without a window
         Sleep(1);
     }
     if (search.Found) {
@@ -99,6 +103,12 @@ Start TimeToWindow(const std::wstring& program, const wchar_t* windowClass)
         if (GetProcessMemoryInfo(pi.hProcess, &memory, sizeof(memory)))
             result.PeakWorkingSetMiB = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
         PostMessageW(search.Found, WM_CLOSE, 0, 0);
+    }
+    if (result.Visible < 0 || result.Painted < 0) {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(pi.hProcess, &code);
+        result.Failure = std::wstring(result.Visible < 0 ? L"no visible window" : L"never painted") +
+                         (code == STILL_ACTIVE ? L", still running" : L", ended with code " + std::to_wstring(code));
     }
     if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
@@ -144,7 +154,8 @@ int wmain(int argc, wchar_t** argv)
             Program& p = programs[(k + 1) % programs.size()];
             Start s = TimeToWindow(p.Path, p.Class);
             if (s.Visible < 0 || s.Painted < 0) {
-                std::fprintf(stderr, "\nrun %d: no painted window of %ls\n", run, BaseName(p.Path).c_str());
+                std::fprintf(stderr, "\nrun %d: no painted window of %ls (%ls)\n", run, BaseName(p.Path).c_str(),
+                             s.Failure.c_str());
                 return 1;
             }
             p.Visible.push_back(s.Visible);

@@ -68,3 +68,13 @@ user_programs_folder() {
         sed -n 's/^ *Programs *REG_SZ *//p')"
     [ -n "$folder" ] && "$WINELOADER" winepath -u "$folder" 2>/dev/null 9>&- | tr -d '\r'
 }
+
+# Starts orbelle.exe with no stored settings but the current user's Programs folder as the
+# tree's root, and waits for its window: sets wid.
+start_launcher_on_user_menu() {
+    wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
+    wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null
+    start_program "$BIN/orbelle.exe"
+    wid="$(wait_window '^Orbelle$' 30)" || fail "no launcher window"
+    sleep 1
+}

@@ -10,12 +10,7 @@ wine_run "$probe" --add-menu-entry "0 Orbelle Weg" "Orbelle Probe" || fail "cann
 programs="$(user_programs_folder)" || fail "no Programs folder"
 doomed="$programs/0 Orbelle Weg"
 [ -f "$doomed/Orbelle Probe.lnk" ] || fail "the fixture folder is not at $doomed"
-wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
-wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null
-
-start_program "$BIN/orbelle.exe"
-wid="$(wait_window '^Orbelle$' 30)" || fail "no launcher window"
-sleep 1
+start_launcher_on_user_menu
 find_tree_rows "$wid" || fail "no highlighted row in the tree"
 
 # Row 1 is the fixture folder: the pointer selects it, the right button opens the context menu,

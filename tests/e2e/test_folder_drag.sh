@@ -12,12 +12,7 @@ programs="$(user_programs_folder)" || fail "no Programs folder"
 source_lnk="$programs/0 Orbelle Quelle/Orbelle Probe.lnk"
 target_lnk="$programs/0 Orbelle Ziel/Orbelle Probe.lnk"
 [ -f "$source_lnk" ] || fail "the fixture shortcut is not at $source_lnk"
-wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
-wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null
-
-start_program "$BIN/orbelle.exe"
-wid="$(wait_window '^Orbelle$' 30)" || fail "no launcher window"
-sleep 1
+start_launcher_on_user_menu
 find_tree_rows "$wid" || fail "no highlighted row in the tree"
 # Folders come first and "0 ..." before letters: row 1 is "0 Orbelle Quelle", row 2 "0 Orbelle
 # Ziel". Opening the first puts its entry in row 2 and the target folder in row 3.

@@ -1,5 +1,6 @@
 # A click on a Start menu entry starts its program through the shell and ends the launcher;
 # the options are written when the run ends.
+source "$(dirname "${BASH_SOURCE[0]}")/launcher_window.sh"
 folder="0 Orbelle Test"
 probe="$TESTBIN/probe.exe"
 started="$TESTBIN/probe-started.txt"
@@ -9,13 +10,7 @@ case_cleanup() {
 }
 rm -f "$started"
 wine_run "$probe" --add-menu-entry "$folder" "Orbelle Probe" || fail "cannot make the Start menu entry"
-wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
-# The current user's Programs folder, where the entry is.
-wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null
-
-start_program "$BIN/orbelle.exe"
-wid="$(wait_window '^Orbelle$' 30)" || fail "no launcher window"
-sleep 1
+start_launcher_on_user_menu
 shot="$ARTIFACTS/launcher.png"
 screenshot "$shot"
 eval "$(xdotool getwindowgeometry --shell "$wid")"

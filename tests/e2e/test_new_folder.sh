@@ -16,12 +16,7 @@ wine_run "$probe" --add-menu-entry "0 Orbelle Probe" "Orbelle Probe" || fail "ca
 programs="$(user_programs_folder)" || fail "no Programs folder"
 made="$programs/0 Orbelle 0Neu"
 rm -rf "$made" "$data/0 Orbelle 0Neu"
-wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
-wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null
-
-start_program "$BIN/orbelle.exe"
-wid="$(wait_window '^Orbelle$' 30)" || fail "no launcher window"
-sleep 1
+start_launcher_on_user_menu
 find_tree_rows "$wid" || fail "no highlighted row in the tree"
 find_arrow_button "$wid" || fail "no arrow button in the launcher window"
 # The Programs folder is selected. The middle of "Ordner erstellen" (design bounds 347, 352,

@@ -154,12 +154,10 @@ bool FolderIsWritable(const std::wstring& folder)
 
 bool AskDataFolder(bool& chosenBefore, std::wstring& folder)
 {
-    if (chosenBefore) {
-        if (Application) Application->ShowOwner();
-        SideEffects().MessageBoxFn(Application ? Application->Handle() : nullptr,
+    if (chosenBefore)
+        SideEffects().MessageBoxFn(Application ? Application->ShowOwner() : nullptr,
                                    L"Bitte einen gültigen Applikationspfad wählen!", AppName.c_str(),
                                    MB_ICONWARNING | MB_OK);
-    }
     std::unique_ptr<TFolderDialogEx, ComponentFree> dialog(new TFolderDialogEx(nullptr));
     if (!dialog->Execute(L"Applikationspfad wählen", L"", L"")) return false;
     folder = dialog->Folder();

@@ -84,11 +84,13 @@ TApplication::TApplication() : TComponent(nullptr), FTitle(ModuleBaseName())
     Application = this;
 }
 
-void TApplication::ShowOwner()
+HWND TApplication::ShowOwner()
 {
-    if (FOwnerShown || !FHandle) return;
-    FOwnerShown = true;
-    if (!IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+    if (!FOwnerShown && FHandle) {
+        FOwnerShown = true;
+        if (!IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+    }
+    return FHandle;
 }
 
 HWND TApplication::UtilityWindow()
@@ -180,10 +182,7 @@ void TApplication::HandleCurrentException() { ShowException(CurrentExceptionMess
 void TApplication::ShowException(const std::wstring& message)
 {
     HWND owner = GetActiveWindow();
-    if (!owner) {
-        owner = FHandle;
-        ShowOwner();
-    }
+    if (!owner) owner = ShowOwner();
     std::wstring text = message;
     if (!text.empty() && text.back() > L'.') text += L'.';
     SideEffects().MessageBoxFn(owner, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);

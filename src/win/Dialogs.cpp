@@ -41,10 +41,7 @@ DWORD TOpenDialog::SystemFlags(TOpenOptions options)
 bool TOpenDialog::Execute(HWND owner)
 {
     if (!owner) owner = GetActiveWindow();
-    if (!owner && Application) {
-        owner = Application->Handle();
-        Application->ShowOwner();
-    }
+    if (!owner && Application) owner = Application->ShowOwner();
     std::vector<wchar_t> name(FileNameBufferSize, L'\0');
     FFileName.copy(name.data(), std::min(FFileName.size(), name.size() - 1));
     const std::wstring filter = SystemFilter(FFilter);

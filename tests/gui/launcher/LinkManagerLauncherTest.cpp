@@ -40,10 +40,10 @@ struct LinkManagerFromLauncher : ::testing::Test {
         SetProgramRegistryKey(ProgramKey);
         SetText(OptionsKey, OptionLinkDirectory, Scratch.Path());
         DataFolder = Scratch.Path();
+        // A links.dat with a separator line and another line without a TAB among the links.
+        WriteFileBytes(Scratch.File(L"links.dat"), FileBefore());
         CreateSystemImageList();
         LoadLinkList();
-        LinkList->Add(L"Editor\t" + Editor);
-        LinkList->Add(L"Ohne Tab");
         MainForm = new TMainForm(nullptr);
     }
     void TearDown() override
@@ -88,6 +88,10 @@ struct LinkManagerFromLauncher : ::testing::Test {
         ClickAt(form.Button1->Handle(), r.right / 2, r.bottom / 2);
     }
     bool LauncherRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    std::string FileBefore(const std::string& editorName = "Editor") const
+    {
+        return "-\r\n" + editorName + "\t" + std::string(Editor.begin(), Editor.end()) + "\r\n-\r\nOhne Tab\r\n";
+    }
 
     bool TimedOut = false;
 };
@@ -115,7 +119,7 @@ TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStays
             SendMessageW(MainForm->Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
             runningInDialog = LauncherRunning();
             // A link renamed in the dialog.
-            form.ListView1->Items()[0]->SetCaption(L"Mein Editor");
+            form.ListView1->Items()[1]->SetCaption(L"Mein Editor");
             CloseDialog(form);
         });
         marks.push_back(MainForm->Tag());
@@ -149,7 +153,8 @@ TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStays
     EXPECT_EQ(LinkForm, nullptr);
     std::wstring stored = TFormManager::ReadOption(OptionLinkDirectory, L"");
     EXPECT_TRUE(SameText(stored, WindowsFolder())) << stored;
-    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), "Mein Editor\t" + std::string(Editor.begin(), Editor.end()) + "\r\n");
+    // Every line without a TAB is still there, in its place.
+    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), FileBefore("Mein Editor"));
 }
 
 TEST_F(LinkManagerFromLauncher, ARunWithoutTheDialogStoresNoFolder)
@@ -158,9 +163,8 @@ TEST_F(LinkManagerFromLauncher, ARunWithoutTheDialogStoresNoFolder)
     RunLauncher([] { MainForm->CloseLauncher(); });
     ExitSequence();
     EXPECT_EQ(TFormManager::ReadOption(OptionLinkDirectory, L"(keiner)"), L"(keiner)");
-    // LinkList as it was read: the entry without a TAB stays.
-    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")),
-              "Editor\t" + std::string(Editor.begin(), Editor.end()) + "\r\nOhne Tab\r\n");
+    // LinkList as it was read.
+    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), FileBefore());
 }
 
 }  // namespace

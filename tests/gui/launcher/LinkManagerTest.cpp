@@ -587,10 +587,22 @@ TEST_F(LinkManager, TheCheckBoxSwitchesRecordingAtOnce)
     EXPECT_EQ(LinkList->Count(), 1);
 }
 
+// Every ASCII letter in the other case.
+std::wstring OtherCase(const std::wstring& path)
+{
+    std::wstring other = path;
+    for (wchar_t& c : other) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+        else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return other;
+}
+
 TEST_F(LinkManager, ThePanesFollowEachOtherAndADoubleClickedLinkShowsItsFolder)
 {
-    SetEntries(*LinkList, {L"Editor\t" + Notepad, L"Werkzeug\t" + Editor});
-    std::wstring treeAfterFileList, listAfterTree, treeAfterLink, listAfterLink;
+    // The link's path in other letter case than the disk's names ("wERKZEUGE").
+    SetEntries(*LinkList, {L"Editor\t" + Notepad, L"Werkzeug\t" + OtherCase(Editor)});
+    std::wstring treeAfterFileList, listAfterTree, treeAfterLink, listAfterLink, nodeAfterLink;
     std::vector<std::wstring> subCaptions;
     Show([&](TLinkForm& form) {
         TDirFileListView* files = form.DirFileListView1;
@@ -605,6 +617,7 @@ TEST_F(LinkManager, ThePanesFollowEachOtherAndADoubleClickedLinkShowsItsFolder)
         DoubleClickItem(form.ListView1, form.ListView1->Items()[1]);
         treeAfterLink = form.DirectoryTreeView1->Directory();
         listAfterLink = files->Path();
+        if (TTreeNode* node = form.DirectoryTreeView1->Selected()) nodeAfterLink = node->Text();
         ClickMiddle(form.Button1);
     });
     EXPECT_FALSE(TimedOut);
@@ -612,7 +625,9 @@ TEST_F(LinkManager, ThePanesFollowEachOtherAndADoubleClickedLinkShowsItsFolder)
     EXPECT_TRUE(SameText(treeAfterFileList, Sub)) << treeAfterFileList;
     EXPECT_TRUE(SameText(listAfterTree, WindowsFolder())) << listAfterTree;
     EXPECT_TRUE(SameText(treeAfterLink, Tools)) << treeAfterLink;
-    EXPECT_TRUE(SameText(listAfterLink, Tools)) << listAfterLink;
+    // Both show the folder under its own name, whatever case the link spelt it in.
+    EXPECT_EQ(nodeAfterLink, L"Werkzeuge");
+    EXPECT_EQ(listAfterLink, treeAfterLink);
     // Double-clicking a link opens nothing.
     EXPECT_TRUE(Recorded().ShellExecutes.empty());
 }

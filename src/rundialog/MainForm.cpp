@@ -3,6 +3,7 @@
 #include "framework/FormManager.h"
 #include "layout/SizeManager.h"
 #include "rundialog/FitPath.h"
+#include "rundialog/PathEdit.h"
 #include "rundialog/Placeholder.h"
 #include "rundialog/Program.h"
 #include "win/Application.h"
@@ -140,7 +141,8 @@ void TMainForm::CreatePathPanel()
     PaintBox1->SetBounds(0, 0, 21, 19);
     PaintBox1->OnPaint = [this](TObject* s) { PaintBox1Paint(s); };
 
-    Edit1 = CreateNamed<TEdit>(this, L"Edit1");
+    // Esc closes the path completion's open list rather than the dialog.
+    Edit1 = CreateNamed<TPathEdit>(this, L"Edit1");
     Edit1->SetParent(Panel1);
     Edit1->SetBounds(23, 3, 553, 14);
     Edit1->SetBorderStyle(bsNone);

@@ -110,7 +110,45 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& tempora
     return UniqueFile();
 }
 
+// The text through the code page and back without flags: what a code page that takes no
+// conversion flags (UTF-8 as the system's code page, for one) makes of it.
+bool SurvivesRoundTrip(UINT codePage, const std::wstring& text, int length)
+{
+    int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return false;
+    std::string bytes(static_cast<size_t>(needed), '\0');
+    int got = WideCharToMultiByte(codePage, 0, text.data(), length, &bytes[0], needed, nullptr, nullptr);
+    return got > 0 && DecodeCodePage(codePage, bytes.data(), static_cast<size_t>(got)) == text;
+}
+
 }  // namespace
+
+bool FitsAnsiCodePage(const std::wstring& text)
+{
+    if (text.empty()) return true;
+    if (text.size() > INT_MAX / 4) return false;
+    const int length = static_cast<int>(text.size());
+    // Without WC_NO_BEST_FIT_CHARS the system writes look-alikes ("a" for "\u0101") and does
+    // not count them as defaults. The answer is taken from a real conversion, not from the
+    // size query, which not every system fills in.
+    int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed > 0) {
+        std::string bytes(static_cast<size_t>(needed), '\0');
+        BOOL usedDefault = FALSE;
+        int got = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, &bytes[0], needed, nullptr,
+                                      &usedDefault);
+        if (got > 0) return !usedDefault;
+    }
+    return SurvivesRoundTrip(CP_ACP, text, length);
+}
+
+TextEncoding EncodingForWriting(const TStrings& lines, TextEncoding found)
+{
+    if (found != TextEncoding::Ansi) return found;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (!FitsAnsiCodePage(lines[i])) return TextEncoding::Utf8;
+    return TextEncoding::Ansi;
+}
 
 namespace {
 // As DecodeLineList; cut tells whether the text stopped before the end of the bytes (a NUL, or
@@ -209,7 +247,7 @@ LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines
     // keeps the user's protection on both.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
-    const std::string bytes = EncodeLineList(lines, encoding);
+    const std::string bytes = EncodeLineList(lines, EncodingForWriting(lines, encoding));
     std::wstring temporaryPath;
     {
         UniqueFile file = CreateTemporaryBeside(path, temporaryPath);

@@ -19,9 +19,11 @@
 // Writing
 // - Every entry is written followed by CR LF, the last one included, after the mark of the
 //   encoding (none for ANSI). An empty list writes only the mark, so 0 bytes in ANSI.
-// - Characters that the ANSI code page cannot hold are written as its default character
-//   (usually "?"); entries that hold CR, LF or NUL are written as they are and so read back
-//   split or cut. Only the Unicode encodings keep every list exactly.
+// - A list found in ANSI (or with no file yet) stays ANSI as long as every entry survives the
+//   way through the code page. An entry that would not (a character the code page lacks, or
+//   one it would only write as a look-alike) makes the file UTF-8 with its mark: a name or path
+//   written with "?" in it would be lost for good. Reading keeps that encoding from then on.
+// - Entries that hold CR, LF or NUL are written as they are and so read back split or cut.
 // - The file is replaced atomically: the text goes to a temporary file beside the target (same
 //   folder, named after it with ".<process id>-<n>.tmp" appended), is flushed to disk, and is
 //   then moved over the target with MoveFileExW (MOVEFILE_REPLACE_EXISTING |
@@ -57,6 +59,13 @@ enum class LineListResult {
 // ours, and reading it would only tie up memory.
 constexpr uint64_t MaxLineListFileSize = 64ull * 1024 * 1024;
 
+// Whether the text survives the way through the system's ANSI code page unchanged: no
+// character becomes the code page's default character and none a best-fit look-alike.
+bool FitsAnsiCodePage(const std::wstring& text);
+// The encoding in which a list found in the encoding given is written: that one, except that a
+// list found in ANSI with an entry that does not fit the code page is written in UTF-8.
+TextEncoding EncodingForWriting(const TStrings& lines, TextEncoding found);
+
 // Decodes the bytes of a line-list file into lines (the list is replaced) and tells the
 // encoding that they were found in.
 TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines);
@@ -67,7 +76,8 @@ std::string EncodeLineList(const TStrings& lines, TextEncoding encoding);
 // Cut, the list is empty and the encoding is Ansi. A caller that got TooLarge, ReadFailed or Cut
 // should not write the file back later: it would replace content that it never saw.
 LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding);
-// Replaces the file with the lines in the encoding (see Writing above). Ok or WriteFailed.
+// Replaces the file with the lines, in the encoding it was found in as far as that holds them
+// (EncodingForWriting; see Writing above). Ok or WriteFailed.
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);
 
 // Called by WriteLineListFile after the temporary file has been written, flushed and closed,

@@ -263,6 +263,22 @@ TEST_F(RunDialog, HistoryFileKeepsItsEncodingAndMark)
     }
 }
 
+TEST_F(RunDialog, AnAnsiHistoryBecomesUtf8WhenAPathOutsideTheCodePageJoinsIt)
+{
+    const std::wstring old = L"C:\\B\u00E4ume\\gr\u00FCn.exe";
+    const std::wstring program = Folder.File(L"\u65E5\u672C\u8A9E \u2713.exe");
+    ASSERT_TRUE(CopyFileW(Tool.c_str(), program.c_str(), FALSE));
+    WriteFileBytes(HistoryPath(), Ansi(old + L"\r\n"));
+    Open();
+    Form->Edit1->SetText(program);
+    Form->Button1->Click();
+    Free();
+    EXPECT_EQ(ReadFileBytes(HistoryPath()), "\xEF\xBB\xBF" + Utf8(old + L"\r\n" + program + L"\r\n"));
+    // The next run reads both back as they were.
+    Open();
+    EXPECT_EQ(Entries(), (std::vector<std::wstring>{old, program}));
+}
+
 TEST_F(RunDialog, HistoryFileThatCouldNotBeReadIsNeverOverwritten)
 {
     const std::string content = AnsiLines({"C:\\Eins\\a.exe", "C:\\Zwei\\b.exe"});

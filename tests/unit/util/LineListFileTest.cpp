@@ -91,6 +91,54 @@ TEST(LineListFile, WritesExactBytesAndReadsThemBackInEveryEncoding)
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
 }
 
+TEST(LineListFile, AnAnsiListStaysAnsiWhileEveryLineFitsTheCodePageAndBecomesUtf8Otherwise)
+{
+    // The bytes below are those of the Western code page, which the test prefix runs with.
+    ASSERT_EQ(GetACP(), 1252u);
+    const std::string utf8Mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* Name;
+        Lines Entries;
+        TextEncoding Written;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"plain ASCII", {L"Editor\tC:\\Tools\\editor.exe", L"", L"Was?"}, TextEncoding::Ansi,
+         "Editor\tC:\\Tools\\editor.exe\r\n\r\nWas?\r\n"},
+        {"German umlauts and the euro sign", {L"\u00DCberpr\u00FCfung\tC:\\B\u00E4ume\\Gr\u00F6\u00DFe.exe", L"\u20AC"},
+         TextEncoding::Ansi, "\xDC" "berpr\xFC" "fung\tC:\\B\xE4ume\\Gr\xF6\xDF" "e.exe\r\n\x80\r\n"},
+        {"CJK", {L"\u65E5\u672C\u8A9E\tC:\\\u65E5\u672C\\\u8A9E.lnk"}, TextEncoding::Utf8,
+         utf8Mark + "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\tC:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xE8\xAA\x9E.lnk\r\n"},
+        {"a symbol outside the code page", {L"Pr\u00FCfung \u2713"}, TextEncoding::Utf8,
+         utf8Mark + "Pr\xC3\xBC" "fung \xE2\x9C\x93\r\n"},
+        // The code page would write a plain "a" for it: a look-alike is a lost character too.
+        {"a letter with only a look-alike", {L"K\u0101rlis"}, TextEncoding::Utf8, utf8Mark + "K\xC4\x81rlis\r\n"},
+        {"mixed file", {L"Editor\tC:\\e.exe", L"Gr\u00F6\u00DFe", L"\u00DCberpr\u00FCfung \u65E5\u672C\u8A9E \u2713"},
+         TextEncoding::Utf8,
+         utf8Mark + "Editor\tC:\\e.exe\r\nGr\xC3\xB6\xC3\x9F" "e\r\n\xC3\x9C" "berpr\xC3\xBC" "fung "
+                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x9C\x93\r\n"},
+    };
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList list;
+        Fill(list, c.Entries);
+        EXPECT_EQ(EncodingForWriting(list, TextEncoding::Ansi), c.Written);
+        // A list found in ANSI (or with no file yet) is written as far as the code page allows.
+        ASSERT_EQ(WriteLineListFile(path, list, TextEncoding::Ansi), LineListResult::Ok);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), c.Bytes);
+        TStringList back;
+        TextEncoding encoding = TextEncoding::Utf16BE;
+        ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
+        EXPECT_EQ(encoding, c.Written);
+        EXPECT_EQ(Items(back), c.Entries);
+        // A file with a mark keeps its encoding, whatever its lines.
+        for (TextEncoding marked : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+            EXPECT_EQ(EncodingForWriting(list, marked), marked);
+    }
+}
+
 TEST(LineListFile, DecodesLineBreaksNulAndMarks)
 {
     struct Case {

@@ -196,9 +196,8 @@ void TMainForm::CreateParams(TCreateParams& params)
 void TMainForm::FormCreate(TObject*)
 {
     ListBox1->BeginUpdate();
-    LineListResult read = ReadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
+    FHistoryRead = ReadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
     ListBox1->EndUpdate();
-    FHistoryWritable = read == LineListResult::Ok || read == LineListResult::NotFound;
 
     std::wstring runFile;
     // A value that cannot be read (another registry type) counts as absent; "Ok" writes it anew.
@@ -233,9 +232,8 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 
 void TMainForm::FormDestroy(TObject*)
 {
-    if (!FHistoryWritable) return;
     // A failed write leaves the old file whole (it is replaced in one step); nothing is shown.
-    WriteLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
+    SaveLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding, FHistoryRead);
 }
 
 void TMainForm::FormResize(TObject*) { SizeManager1->ResizeForm(); }

@@ -267,3 +267,57 @@ LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines
     }
     return LineListResult::Ok;
 }
+
+namespace {
+// "<path>.damaged-YYYYMMDD-HHMMSS", and "-<n>" after it from the second try on.
+std::wstring DamagedFileName(const std::wstring& path, const SYSTEMTIME& time, int attempt)
+{
+    wchar_t stamp[40];
+    wsprintfW(stamp, L".damaged-%04u%02u%02u-%02u%02u%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
+              time.wMinute, time.wSecond);
+    std::wstring name = path + stamp;
+    if (attempt > 1) name += L"-" + std::to_wstring(attempt);
+    return name;
+}
+}  // namespace
+
+std::wstring SetDamagedFileAside(const std::wstring& path)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::wstring aside = DamagedFileName(path, now, attempt);
+        // No MOVEFILE_REPLACE_EXISTING: an earlier copy is never replaced.
+        if (MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return aside;
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+    }
+    return std::wstring();
+}
+
+LineListResult SaveLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding,
+                                LineListResult readResult)
+{
+    switch (readResult) {
+    case LineListResult::Ok:
+    case LineListResult::NotFound:
+        break;
+    case LineListResult::Cut:
+    case LineListResult::TooLarge: {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            // Gone meanwhile: nothing is left to keep.
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) break;
+            return LineListResult::WriteFailed;
+        }
+        // Write-protected: kept as it is, like any write-protected file.
+        if (attributes & FILE_ATTRIBUTE_READONLY) return LineListResult::WriteFailed;
+        if (SetDamagedFileAside(path).empty()) return LineListResult::WriteFailed;
+        break;
+    }
+    default:
+        return LineListResult::WriteFailed;
+    }
+    return WriteLineListFile(path, lines, encoding);
+}

@@ -31,6 +31,14 @@
 //   there was one, is left whole. The new file has default attributes and security.
 // - A write-protected (read-only) file is never replaced: the write fails at once.
 //
+// Saving at a program's end (SaveLineListFile)
+// - A file that was read whole, or that did not exist, is written.
+// - A file that was read cut or not read for its size still holds what the list lacks: it is
+//   first renamed to a free name beside it, "<name>.damaged-YYYYMMDD-HHMMSS" (local time), with
+//   "-2", "-3", ... added when that name is taken, so the user keeps the old bytes and the new
+//   entries both. When the rename fails, nothing is written.
+// - A file that could not be opened at all (locked, no access) is never written.
+//
 // None of these functions throws for an I/O failure; they answer with a LineListResult.
 #include "win/StringList.h"
 
@@ -74,11 +82,20 @@ std::string EncodeLineList(const TStrings& lines, TextEncoding encoding);
 
 // Reads the file into lines (the list is replaced) and its encoding. Unless the result is Ok or
 // Cut, the list is empty and the encoding is Ansi. A caller that got TooLarge, ReadFailed or Cut
-// should not write the file back later: it would replace content that it never saw.
+// must not simply write the file back later: it would replace content that it never saw
+// (SaveLineListFile keeps it).
 LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding);
 // Replaces the file with the lines, in the encoding it was found in as far as that holds them
 // (EncodingForWriting; see Writing above). Ok or WriteFailed.
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);
+
+// Renames a damaged file to a free name beside it (see Saving above) and gives back the new
+// path; empty when it could not be renamed.
+std::wstring SetDamagedFileAside(const std::wstring& path);
+// The save at a program's end of a list that its start read from the file with the result
+// given (see Saving above). Ok, or WriteFailed when nothing was written.
+LineListResult SaveLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding,
+                                LineListResult readResult);
 
 // Called by WriteLineListFile after the temporary file has been written, flushed and closed,
 // just before it replaces the target. Null in the programs; a test sets it to interrupt the

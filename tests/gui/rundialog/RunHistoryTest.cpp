@@ -297,6 +297,24 @@ TEST_F(RunDialog, HistoryFileThatCouldNotBeReadIsNeverOverwritten)
     EXPECT_EQ(ReadFileBytes(HistoryPath()), content);
 }
 
+TEST_F(RunDialog, HistoryFileCutShortIsSetAsideAndTheNewHistoryIsWritten)
+{
+    const std::string cut = AnsiLines({"C:\\Eins\\a.exe"}) + std::string("\0C:\\Zwei\\b.exe\r\n", 16);
+    WriteFileBytes(HistoryPath(), cut);
+    Open();
+    EXPECT_EQ(Entries(), std::vector<std::wstring>{L"C:\\Eins\\a.exe"});
+    Form->Edit1->SetText(Tool);
+    Form->Button1->Click();
+    Free();
+    EXPECT_EQ(ReadFileBytes(HistoryPath()), AnsiLines({"C:\\Eins\\a.exe", Ansi(Tool)}));
+    // The damaged file beside it, as it was.
+    WIN32_FIND_DATAW found;
+    UniqueFind find(FindFirstFileW((HistoryPath() + L".damaged-*").c_str(), &found));
+    ASSERT_TRUE(find);
+    EXPECT_EQ(ReadFileBytes(Folder.File(found.cFileName)), cut);
+    EXPECT_FALSE(FindNextFileW(find.get(), &found));
+}
+
 bool RefuseReplace(const std::wstring&) { return false; }
 
 TEST_F(RunDialog, FailedWriteKeepsTheOldFileWholeAndTheDialogStillGoes)

@@ -384,3 +384,125 @@ TEST(LineListFile, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged file's name beside the original: "<name>.damaged-YYYYMMDD-HHMMSS" with an optional
+// "-<n>"; stamp is the date and time part.
+bool IsDamagedName(const std::wstring& name, const std::wstring& original, std::wstring& stamp)
+{
+    const std::wstring prefix = original + L".damaged-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    stamp = name.substr(prefix.size(), 15);
+    if (stamp.size() != 15 || stamp[8] != L'-') return false;
+    for (size_t i = 0; i < 15; ++i)
+        if (i != 8 && (stamp[i] < L'0' || stamp[i] > L'9')) return false;
+    const std::wstring rest = name.substr(prefix.size() + 15);
+    if (rest.empty()) return true;
+    return rest.size() >= 2 && rest[0] == L'-' && rest.find_first_not_of(L"0123456789", 1) == std::wstring::npos;
+}
+
+std::wstring LocalStamp()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    wchar_t text[20];
+    wsprintfW(text, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// Everything in the folder except the file itself, by name.
+std::vector<std::wstring> OthersThan(const std::wstring& folder, const std::wstring& name)
+{
+    std::vector<std::wstring> others;
+    for (const std::wstring& entry : FolderEntries(folder))
+        if (entry != name) others.push_back(entry);
+    return others;
+}
+
+TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    const std::string first = std::string("Alt\tC:\\alt.exe\r\n\0Rest\tC:\\rest.exe\r\n", 35);
+    const std::string second = std::string("\xFF\xFE" "Z\0\r\0\n\0X", 9);  // a dangling UTF-16 byte
+    TStringList list;
+    TextEncoding encoding;
+
+    // A run that read the file cut and added a link.
+    orbtest::WriteFileBytes(path, first);
+    const std::wstring before = LocalStamp();
+    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
+    list.Add(L"Neu\tC:\\neu.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    const std::wstring after = LocalStamp();
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "Alt\tC:\\alt.exe\r\nNeu\tC:\\neu.exe\r\n");
+    std::vector<std::wstring> aside = OthersThan(scratch.Path(), L"links.dat");
+    ASSERT_EQ(aside.size(), 1u);
+    std::wstring stamp;
+    EXPECT_TRUE(IsDamagedName(aside[0], L"links.dat", stamp)) << testing::PrintToString(aside[0]);
+    EXPECT_TRUE(before <= stamp && stamp <= after) << testing::PrintToString(stamp);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), first);
+
+    // A later run finds another damaged file (in the same second, as here, or not): it goes
+    // under another name, and the first copy stays as it was.
+    orbtest::WriteFileBytes(path, second);
+    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
+    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), std::string("\xFF\xFE" "Z\0\r\0\n\0", 8));
+    std::vector<std::wstring> both = OthersThan(scratch.Path(), L"links.dat");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), first);
+    const std::wstring newer = both[0] == aside[0] ? both[1] : both[0];
+    EXPECT_TRUE(IsDamagedName(newer, L"links.dat", stamp)) << testing::PrintToString(newer);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(newer)), second);
+
+    // Many in one second each find a name of their own.
+    for (int i = 0; i < 3; ++i) {
+        orbtest::WriteFileBytes(path, std::string(1, '\0'));
+        EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::TooLarge), LineListResult::Ok);
+    }
+    EXPECT_EQ(OthersThan(scratch.Path(), L"links.dat").size(), 5u);
+}
+
+TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"runfiles.dat");
+    const std::string damaged = std::string("a\r\n\0b", 5);
+    TStringList list;
+    Fill(list, {L"neu"});
+    struct Case {
+        const char* Name;
+        LineListResult Read;
+        DWORD Attributes;
+        DWORD Share;  // of another program's open handle; 0 for none
+    } cases[] = {
+        // The file could not be opened at start: the list never saw its content.
+        {"not read at start", LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0},
+        // Renaming it fails while another program holds it open.
+        {"held open", LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ},
+        {"write-protected", LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        orbtest::WriteFileBytes(path, damaged);
+        SetFileAttributesW(path.c_str(), c.Attributes);
+        HANDLE holder = c.Share ? CreateFileW(path.c_str(), GENERIC_READ, c.Share, nullptr, OPEN_EXISTING, 0, nullptr)
+                                : INVALID_HANDLE_VALUE;
+        EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, c.Read), LineListResult::WriteFailed);
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), damaged);
+        EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // A damaged file that is gone by the end leaves nothing to keep: the list is written.
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, LineListResult::Cut), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "neu\r\n");
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+}
+
+}  // namespace

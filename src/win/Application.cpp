@@ -120,11 +120,14 @@ void TApplication::SetTitle(const std::wstring& title)
 
 bool TApplication::IsKeyMsg(const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
+        return false;
     TWinControl* control = TWinControl::FindControl(msg.hwnd);
     if (!control) return false;
     TForm* form = control->ParentForm();
     if (!form || !form->Enabled()) return false;
+    if (form->PreviewKey(msg)) return true;
+    if (msg.message == WM_CHAR) return false;
     if (msg.message == WM_SYSCHAR) return form->DialogChar(static_cast<wchar_t>(msg.wParam));
     WORD key = static_cast<WORD>(msg.wParam);
     if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB) return false;

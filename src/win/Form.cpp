@@ -211,6 +211,24 @@ void TForm::SelectNext(bool forward)
     stops[next]->SetFocus();
 }
 
+bool TForm::PreviewKey(const MSG& msg)
+{
+    if (!FKeyPreview || msg.hwnd == HandleIfAllocated() || GetAncestor(msg.hwnd, GA_ROOT) != HandleIfAllocated())
+        return false;
+    TFreeWatch watch(this);
+    if (msg.message == WM_KEYDOWN) {
+        WORD key = static_cast<WORD>(msg.wParam);
+        KeyDown(key, KeyboardShiftState());
+        return watch.Freed() || key == 0;
+    }
+    if (msg.message == WM_CHAR) {
+        wchar_t ch = static_cast<wchar_t>(msg.wParam);
+        KeyPress(ch);
+        return watch.Freed() || ch == 0;
+    }
+    return false;
+}
+
 bool TForm::DialogKey(WORD key, TShiftState shift)
 {
     if (key == VK_TAB) {

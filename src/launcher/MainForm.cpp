@@ -5,6 +5,7 @@
 #include "launcher/Globals.h"
 #include "launcher/LinkForm.h"
 #include "launcher/Pictures.h"
+#include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/SystemCommands.h"
@@ -49,8 +50,13 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnResize = [this](TObject* s) { FormResize(s); };
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    OnKeyPress = [this](TObject* s, wchar_t& key) { FormKeyPress(s, key); };
     FinishCreate();
 }
+
+TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateComponents()
 {
@@ -307,7 +313,11 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {}
 
 void TMainForm::FormDestroy(TObject*) {}
 
-void TMainForm::FormResize(TObject*) { SizeManager1->ResizeForm(); }
+void TMainForm::FormResize(TObject*)
+{
+    SizeManager1->ResizeForm();
+    if (FSearch) FSearch->FollowTree();
+}
 
 void TMainForm::WndProc(TMessage& m)
 {
@@ -354,6 +364,7 @@ void TMainForm::SetFolderSize(int points)
 {
     FolderSize = points;
     ShellTreeView1->Font().SetSize(points);
+    if (FSearch) FSearch->FollowTree();
 }
 
 void TMainForm::SmallFont1Click(TObject*) { SetFolderSize(8); }
@@ -368,17 +379,40 @@ void TMainForm::PopupMenu1Popup(TObject*)
     UpdateEditingItems();
 }
 
-bool TMainForm::LaunchSelected()
+void TMainForm::EndRunForLaunch()
 {
-    if (!FileExists(ShellTreeView1->Path())) return false;
     Hide();
     LeftDown = false;
     if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
     CloseLauncher();
-    std::wstring path = ShellTreeView1->Path();
+}
+
+bool TMainForm::LaunchSelected() { return LaunchFile(ShellTreeView1->Path()); }
+
+bool TMainForm::LaunchFile(const std::wstring& path)
+{
+    if (!FileExists(path)) return false;
+    EndRunForLaunch();
     OpenQuoted(HandleIfAllocated(), path);
     RecordLaunchedProgram(path);
     return true;
+}
+
+void TMainForm::LaunchQuickLink(const std::wstring& path)
+{
+    EndRunForLaunch();
+    OpenQuoted(HandleIfAllocated(), path);
+}
+
+void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    if (FSearch) FSearch->KeyDown(Key, Shift);
+}
+
+void TMainForm::FormKeyPress(TObject*, wchar_t& Key)
+{
+    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(*this);
+    FSearch->KeyPress(Key);
 }
 
 void TMainForm::ShellTreeView1Click(TObject*)

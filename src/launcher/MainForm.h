@@ -4,6 +4,7 @@
 // closes as soon as it loses activation, unless its keep-open mark (Tag) is set.
 #include "win/Form.h"
 
+#include <memory>
 #include <string>
 
 class TFormManager;
@@ -17,10 +18,12 @@ class TMenuItem;
 class TGraphicButton;
 class TTreeNode;
 class TShellFolder;
+class TProgramSearch;
 
 class TMainForm : public TForm {
 public:
     explicit TMainForm(TComponent* AOwner);
+    ~TMainForm() override;
 
     // The components, in the order of the window's design.
     TLabel* UserLabel;
@@ -88,6 +91,16 @@ public:
     void ShellTreeView1CustomDrawItem(TObject* Sender, TTreeNode* Node, unsigned State, bool& DefaultDraw);
     void ShellTreeView1KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
+    // Typing finds a program (TProgramSearch): the window sees every key before its controls.
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void FormKeyPress(TObject* Sender, wchar_t& Key);
+    // The search; null until a character has been typed.
+    TProgramSearch* Search() const { return FSearch.get(); }
+    // Starts a file as a click on a tree entry does, and ends the run; false when no file is
+    // there. A quick link starts as the quick-link menu starts it, and the run ends the same way.
+    bool LaunchFile(const std::wstring& path);
+    void LaunchQuickLink(const std::wstring& path);
+
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
     void LinkItemClick(TObject* Sender);
@@ -142,6 +155,10 @@ private:
     TShellFolder* ItemOf(TTreeNode* node) const;
     void RefreshTree();
     void UpdateEditingItems();
+    // Hides the window and ends the run, before something is started.
+    void EndRunForLaunch();
+
+    std::unique_ptr<TProgramSearch> FSearch;
 };
 
 // The text of the version line before the version number.

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 class TStrings;
@@ -65,5 +65,5 @@ private:
     TExtensionRules FRules;
     std::vector<TProgramEntry> FEntries;
     // Folder path and name, in upper case, of each entry of the tree's folder.
-    std::unordered_set<std::wstring> FSeen;
+    std::set<std::wstring> FSeen;
 };

@@ -15,7 +15,7 @@
 // one rank follow the natural order of their names (NaturalCompare).
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 enum TSearchRank : int { srNone = 0, srNameStart = 1, srWordStart = 2, srInName = 3, srInFolder = 4 };
@@ -34,7 +34,7 @@ private:
     const std::wstring& FoldChar(wchar_t c);
     std::wstring FAscii[128];
     bool FAsciiKnown[128] = {};
-    std::unordered_map<wchar_t, std::wstring> FOther;
+    std::map<wchar_t, std::wstring> FOther;
 };
 
 // The typed text, folded and cut into words.

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int NotAsked = TResultRow::IconNotAsked;
-// Longer texts find nothing that a shorter one would not; typing on changes nothing then.
+// No name is typed this long; the cap bounds what a held-down key costs each search.
 constexpr size_t MaxTextLength = 256;
 const wchar_t* const QuickLinkLocation = L"Quick link";
 

@@ -1,5 +1,8 @@
 #include "win/ExtCtrls.h"
 
+#include "win/Accessibility.h"
+
+#include <oleacc.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
@@ -180,6 +183,10 @@ void TSpeedButton::WndProc(TMessage& m)
         SetHot(false);
         m.Result = 0;
         return;
+    case WM_GETOBJECT:
+        // A screen reader reads the button as one, by its hint (the picture's name) or caption.
+        if (AnswerAccessibleObject(*this, m, ROLE_SYSTEM_PUSHBUTTON)) return;
+        break;
     case WM_CAPTURECHANGED:
         // Capture taken away (a menu, a dialog): the press is over without a click.
         if (FMouseDown) {

@@ -142,6 +142,16 @@ private:
     TShellFolder* ItemOf(TTreeNode* node) const;
     void RefreshTree();
     void UpdateEditingItems();
+
+    // The keyboard and screen readers: the focus starts in the tree, the picture buttons get
+    // their names and tips, and a context menu asked for from the keyboard on a button opens
+    // below it (true when one was opened).
+    void SetUpKeyboardAccess();
+    bool OpenKeyboardMenu();
+    // The quick-link menu: at the pointer after a click on the arrow button, below the button
+    // when the keyboard pressed it.
+    POINT QuickLinkMenuPoint() const;
+    void PopupQuickLinks(POINT at);
 };
 
 // The text of the version line before the version number.

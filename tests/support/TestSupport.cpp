@@ -395,6 +395,18 @@ void CaptureWindow(HWND wnd, TBitmap& bitmap)
     GdiFlush();
 }
 
+void CaptureClient(HWND wnd, TBitmap& bitmap)
+{
+    Application->ProcessMessages();
+    RECT r;
+    GetClientRect(wnd, &r);
+    bitmap.SetSize(r.right, r.bottom);
+    HDC dc = GetDC(wnd);
+    BitBlt(bitmap.Canvas().Handle(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(wnd, dc);
+    GdiFlush();
+}
+
 std::vector<std::wstring> FormSnapshot(TForm* form)
 {
     std::vector<std::wstring> lines{L"form: " + form->Caption() + L" | " + (form->Enabled() ? L"on" : L"off")};

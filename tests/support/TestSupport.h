@@ -173,6 +173,9 @@ AccessibleInfo ReadAccessible(HWND wnd);
 
 // The window's current look, painted into a bitmap.
 void CaptureWindow(HWND wnd, TBitmap& bitmap);
+// What the window's client area shows now, its child windows included, after the pending
+// messages (paints) are handled.
+void CaptureClient(HWND wnd, TBitmap& bitmap);
 
 // One line for the form and one per component it owns: the name and, where the component has
 // them, its caption, hint and enabled state. Two snapshots of a form compare its texts and

@@ -103,18 +103,6 @@ TEST_F(GraphicButtonKeys, KeysActAsTheMouseDoesOnToggleAndUnclickableButtons)
     EXPECT_EQ(Form->Clicks, 2);
 }
 
-// What the form's client area shows now, its controls included.
-void CaptureClient(HWND wnd, TBitmap& image)
-{
-    Application->ProcessMessages();
-    RECT r;
-    GetClientRect(wnd, &r);
-    image.SetSize(r.right, r.bottom);
-    WindowDC dc(wnd);
-    BitBlt(image.Canvas().Handle(), 0, 0, r.right, r.bottom, dc.get(), 0, 0, SRCCOPY);
-    GdiFlush();
-}
-
 TEST_F(GraphicButtonKeys, TheFocusCueChangesTheWindowOnlyInsideTheButton)
 {
     TBitmap focused, unfocused;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,38 @@ TEST_F(LauncherKeys, EnterOnTheArrowButtonOpensTheQuickLinksBelowItAndEnterStart
     EXPECT_EQ(menu.top, below.y);
     ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + WindowsFolder() + L"\\notepad.exe\"");
+}
+
+TEST_F(LauncherKeys, TheFocusCueOfEachButtonChangesTheWindowOnlyInsideTheButton)
+{
+    RunModal([&] {
+        // No control has the focus: the window itself takes it.
+        MainForm->SetActiveControl(nullptr);
+        ::SetFocus(MainForm->Handle());
+        TBitmap unfocused;
+        CaptureClient(MainForm->Handle(), unfocused);
+        for (TWinControl* button : Buttons()) {
+            SCOPED_TRACE(std::string(button->Name().begin(), button->Name().end()));
+            button->SetFocus();
+            TBitmap focused;
+            CaptureClient(MainForm->Handle(), focused);
+            RECT changed{INT_MAX, INT_MAX, -1, -1};
+            for (int y = 0; y < focused.Height(); ++y)
+                for (int x = 0; x < focused.Width(); ++x)
+                    if (focused.PixelColor(x, y) != unfocused.PixelColor(x, y)) {
+                        changed = RECT{std::min<LONG>(changed.left, x), std::min<LONG>(changed.top, y),
+                                       std::max<LONG>(changed.right, x), std::max<LONG>(changed.bottom, y)};
+                    }
+            ASSERT_GE(changed.right, 0) << "no focus cue";
+            const RECT bounds = button->BoundsRect();
+            EXPECT_GE(changed.left, bounds.left);
+            EXPECT_GE(changed.top, bounds.top);
+            EXPECT_LT(changed.right, bounds.right);
+            EXPECT_LT(changed.bottom, bounds.bottom);
+        }
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
 }
 
 TEST_F(LauncherKeys, AScreenReaderReadsEveryButtonAsAPushButtonWithItsName)

@@ -171,18 +171,8 @@ void TCustomGraphicButton::Paint() { DrawFace(Canvas(), FDown || SpacePress); }
 void TCustomGraphicButton::DrawFace(TCanvas& canvas, bool selected)
 {
     DrawButton(canvas, selected);
-    if (!Focused() || !FocusCuesShown(HandleIfAllocated())) return;
-    // The system's dotted focus rectangle inside the frame. It inverts what lies below, so it
-    // shows on any face; the pattern's two colours are fixed so that only every other pixel
-    // is inverted, whatever colours the caption left in the context.
-    const int inset = 3;
-    RECT r{inset, inset, ClientWidth() - inset, ClientHeight() - inset};
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    HDC dc = canvas.Handle();
-    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0)), oldBack = SetBkColor(dc, RGB(255, 255, 255));
-    DrawFocusRect(dc, &r);
-    SetTextColor(dc, oldText);
-    SetBkColor(dc, oldBack);
+    // Inside the frame, in the system's look.
+    if (Focused() && FocusCuesShown(HandleIfAllocated())) DrawFocusCue(canvas.Handle(), ClientRect(), 3);
 }
 
 void TCustomGraphicButton::WndProc(TMessage& m)

@@ -5,6 +5,19 @@ bool FocusCuesShown(HWND wnd)
     return wnd && !(SendMessageW(wnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
 }
 
+void DrawFocusCue(HDC dc, const RECT& client, int inset)
+{
+    RECT r = client;
+    InflateRect(&r, -inset, -inset);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    // The pattern takes the context's text and background colours: black and white invert
+    // exactly every other pixel.
+    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0)), oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &r);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+}
+
 void InitializeFocusCues(HWND form)
 {
     if (form) SendMessageW(form, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS), 0);

@@ -10,6 +10,9 @@
 // window and its children (WM_QUERYUISTATE), hidden while the mouse is in use unless the user
 // asked to see the cues always.
 bool FocusCuesShown(HWND wnd);
+// The system's dotted focus rectangle, inset from the client rectangle. It inverts every other
+// pixel below it, so it shows on any face, whatever colours the context holds.
+void DrawFocusCue(HDC dc, const RECT& client, int inset);
 // Sets the cues of a form and its controls by the input that came last: a form opened from the
 // keyboard shows them, one opened with the mouse hides them.
 void InitializeFocusCues(HWND form);

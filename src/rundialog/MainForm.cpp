@@ -80,7 +80,9 @@ void TMainForm::CreateComponents()
     SpeedButton1->SetParent(this);
     SpeedButton1->SetBounds(592, 23, 25, 23);
     SpeedButton1->SetCaption(L"...");
-    // What a screen reader reads for the button, rather than its dots.
+    // In the tab order after the path, as the system's run box has its browse button; and
+    // what a screen reader reads for it, rather than its dots.
+    SpeedButton1->SetTabStop(true);
     SpeedButton1->SetHint(L"Durchsuchen");
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 

@@ -61,6 +61,36 @@ TEST_F(RunDialog, TheMenuKeysOpenTheHistoryMenuAtTheSelectedRow)
     EXPECT_EQ(Entries().size(), 2u);
 }
 
+TEST_F(RunDialog, TabReachesTheBrowseButtonWhichShowsItsFocusAndTheBlankOrEnterBrowse)
+{
+    WriteFileBytes(HistoryPath(), AnsiLines({"C:\\Eins\\a.exe"}));
+    Open();
+    ASSERT_TRUE(PumpUntil([this] { return GetFocus() == Form->Edit1->Handle(); }, 2000));
+    // "Ok" is off without a path: the round is path, browse button, history, "Abbruch".
+    std::vector<HWND> round;
+    for (int i = 0; i < 4; ++i) {
+        SendKeys({VK_TAB});
+        round.push_back(GetFocus());
+    }
+    EXPECT_EQ(round, (std::vector<HWND>{Form->SpeedButton1->Handle(), Form->ListBox1->Handle(),
+                                         Form->Button2->Handle(), Form->Edit1->Handle()}));
+    // Focused, the button shows a focus cue.
+    TBitmap unfocused, focused;
+    CaptureClient(Form->SpeedButton1->Handle(), unfocused);
+    Form->SpeedButton1->SetFocus();
+    CaptureClient(Form->SpeedButton1->Handle(), focused);
+    int changed = 0;
+    for (int y = 0; y < focused.Height(); ++y)
+        for (int x = 0; x < focused.Width(); ++x) changed += focused.PixelColor(x, y) != unfocused.PixelColor(x, y);
+    EXPECT_GT(changed, 20) << "no focus cue";
+
+    SendKeys({VK_SPACE});
+    EXPECT_EQ(Recorded().OpenDialogs.size(), 1u);
+    SendKeys({VK_RETURN});
+    EXPECT_EQ(Recorded().OpenDialogs.size(), 2u);
+    EXPECT_FALSE(Closed());
+}
+
 TEST_F(RunDialog, AScreenReaderReadsTheBrowseButtonAsDurchsuchen)
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));

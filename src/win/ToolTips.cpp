@@ -10,8 +10,7 @@ TToolTips::~TToolTips()
     for (TTool& tool : FTools)
         if (!tool.Watch.Freed() && tool.Control->HandleIfAllocated() == tool.Wnd)
             RemoveWindowSubclass(tool.Wnd, WatchPointer, id);
-    // The tip window goes with its owner, which may have gone first.
-    if (FWindow && IsWindow(FWindow)) DestroyWindow(FWindow);
+    if (FWindow) DestroyWindow(FWindow);
 }
 
 void TToolTips::Add(TWinControl* control)
@@ -49,7 +48,7 @@ void TToolTips::Relay(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!FWindow) {
         if (msg != WM_MOUSEMOVE) return;
-        CreateTipWindow(GetAncestor(wnd, GA_ROOT));
+        CreateTipWindow();
         if (!FWindow) return;
     }
     MSG message{wnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
@@ -57,10 +56,12 @@ void TToolTips::Relay(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     SendMessageW(FWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
 
-void TToolTips::CreateTipWindow(HWND owner)
+void TToolTips::CreateTipWindow()
 {
+    // No owner: Wine keeps a window that owns a topmost popup (a tip window is one) from being
+    // made topmost itself, and the launcher makes itself topmost after it is shown.
     FWindow = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!FWindow) return;
     for (const TTool& tool : FTools) RegisterTool(tool);

@@ -1,8 +1,7 @@
 #pragma once
 // Tips that show the hints of controls when the pointer rests on them. The tip window is made
 // at the first pointer movement over one of the controls, not with the form: a form whose
-// controls are never pointed at has no such window, and none that is topmost before the form
-// itself is made topmost.
+// controls are never pointed at costs no window for them.
 #include "win/Component.h"
 #include "win/Control.h"
 
@@ -28,7 +27,7 @@ private:
     static LRESULT CALLBACK WatchPointer(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR refData);
     void Relay(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    void CreateTipWindow(HWND owner);
+    void CreateTipWindow();
     // Gives the tip window the tool's hint, unless the control or its window has gone.
     void RegisterTool(const TTool& tool);
 

@@ -349,6 +349,10 @@ TEST_F(LauncherKeys, ATipNamesAPictureButtonWhileThePointerRestsOnIt)
             PumpUntil([&] { return (tip = ShownTip(button)) == c.second; }, 4000);
             EXPECT_EQ(tip, c.second);
         }
+        // A tip shown before the launcher's first timer tick keeps it from nothing: it still
+        // becomes topmost.
+        EXPECT_TRUE(PumpUntil([] { return (GetWindowLongW(MainForm->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; },
+                              3000));
         MainForm->CloseLauncher();
     });
     EXPECT_FALSE(TimedOut);

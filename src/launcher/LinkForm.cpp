@@ -157,6 +157,7 @@ TLinkForm::TLinkForm(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     FinishCreate();
+    SetUpKeyboardAccess();
 }
 
 void TLinkForm::CreateBrowsers()

@@ -15,6 +15,7 @@
 #include "win/Application.h"
 #include "win/Image.h"
 #include "win/ImageList.h"
+#include "win/Keyboard.h"
 #include "win/Menus.h"
 #include "win/StdControls.h"
 #include "win/Timer.h"
@@ -54,6 +55,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
     OnKeyPress = [this](TObject* s, wchar_t& key) { FormKeyPress(s, key); };
     FinishCreate();
+    SetUpKeyboardAccess();
 }
 
 TMainForm::~TMainForm() = default;
@@ -209,6 +211,7 @@ void TMainForm::CreateButtons()
         button->SetButtonShadow(0x55DFFF);
         button->SetButtonGradient(false);
         button->SetColor(LauncherBackground);
+        button->SetTabStop(true);
         SetFont(button->Font(), L"Segoe UI", 13, clWindow);
         // A press gives the button the focus; Esc must still close the launcher then.
         button->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
@@ -321,6 +324,7 @@ void TMainForm::FormResize(TObject*)
 
 void TMainForm::WndProc(TMessage& m)
 {
+    if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m) && OpenKeyboardMenu()) return;
     TForm::WndProc(m);
     switch (m.Msg) {
     case WM_ACTIVATE:
@@ -452,12 +456,12 @@ void TMainForm::ShellTreeView1CustomDrawItem(TObject*, TTreeNode* Node, unsigned
     canvas.Font().SetStyle(highlighted ? TFontStyles{fsUnderline} : TFontStyles{0});
 }
 
-void TMainForm::MenuClick(TObject*)
+void TMainForm::MenuClick(TObject*) { PopupQuickLinks(QuickLinkMenuPoint()); }
+
+void TMainForm::PopupQuickLinks(POINT at)
 {
-    POINT pointer{};
-    GetCursorPos(&pointer);
     FillQuickLinkMenu(*PopupMenu2, [this](TObject* s) { LinkItemClick(s); });
-    PopupMenu2->Popup(pointer.x, pointer.y);
+    PopupMenu2->Popup(at.x, at.y);
 }
 
 void TMainForm::LinkItemClick(TObject* Sender)

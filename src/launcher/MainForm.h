@@ -158,6 +158,16 @@ private:
     // Hides the window and ends the run, before something is started.
     void EndRunForLaunch();
 
+    // The keyboard and screen readers: the focus starts in the tree, the picture buttons get
+    // their names and tips, and a context menu asked for from the keyboard on a button opens
+    // below it (true when one was opened).
+    void SetUpKeyboardAccess();
+    bool OpenKeyboardMenu();
+    // The quick-link menu: at the pointer after a click on the arrow button, below the button
+    // when the keyboard pressed it.
+    POINT QuickLinkMenuPoint() const;
+    void PopupQuickLinks(POINT at);
+
     std::unique_ptr<TProgramSearch> FSearch;
 };
 

@@ -3,6 +3,7 @@
 #include "win/Application.h"
 #include "win/Dpi.h"
 #include "win/Exceptions.h"
+#include "win/Keyboard.h"
 
 #include <vector>
 
@@ -233,6 +234,7 @@ bool TForm::DialogKey(WORD key, TShiftState shift)
 {
     if (key == VK_TAB) {
         if (shift & (ssAlt | ssCtrl)) return false;
+        ShowFocusCues(HandleIfAllocated());
         SelectNext((shift & ssShift) == 0);
         return true;
     }
@@ -257,6 +259,8 @@ void TForm::SetVisible(bool visible)
         if (Application) Application->ShowOwner();
         ShowWindow(HandleIfAllocated(), SW_SHOWNORMAL);
         SetForegroundWindow(HandleIfAllocated());
+        // As a dialog does: focus cues by the input that opened the form.
+        InitializeFocusCues(HandleIfAllocated());
     } else {
         DoHide();
         FVisible = false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TStrings;
@@ -31,6 +32,11 @@ struct TProgramEntry {
 // entries than this are taken.
 constexpr int MaxEntryDepth = 8;
 constexpr size_t MaxEntries = 50000;
+
+// The Programs folders that a search reads, each once: first the one that the tree shows (root
+// as the tree takes it: "rfPrograms", "rfCommonPrograms" or a folder; empty when it names
+// none), then the other Programs folders that can be found.
+std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot);
 
 class TProgramEntryLister {
 public:
@@ -58,12 +64,15 @@ private:
     // is folder and which lies depth levels below it.
     void AddItems(const std::wstring& path, const std::wstring& folder, const std::vector<TListed>& items,
                   bool hasDesktopIni, int depth, bool treeFolder);
-    // Whether an entry of that folder path and name was taken from the tree's folder; remember
-    // takes it.
-    bool Seen(const std::wstring& folder, const std::wstring& name, bool remember);
+    // Whether an entry of that folder path and name was taken from the tree's folder.
+    bool Shadowed(const std::wstring& folder, const std::wstring& name);
 
     TExtensionRules FRules;
     std::vector<TProgramEntry> FEntries;
-    // Folder path and name, in upper case, of each entry of the tree's folder.
+    // The entries taken from the tree's folder, as runs [first, end) of FEntries.
+    std::vector<std::pair<size_t, size_t>> FTreeRuns;
+    // Folder path and name, in upper case, of each entry of the tree's folder; made only once
+    // another Programs folder has an entry to compare, from the runs up to FKeyedRuns.
     std::set<std::wstring> FSeen;
+    size_t FKeyedRuns = 0;
 };

@@ -121,13 +121,9 @@ void TProgramSearch::SetText(const std::wstring& text)
 void TProgramSearch::ReadEntries()
 {
     TProgramEntryLister lister;
-    const std::wstring treeFolder = TCustomShellTreeView::RootFolderPath(FForm.TreeRoot());
-    lister.AddProgramsFolder(treeFolder, true);
     // Both Programs folders, whichever of them the tree shows.
-    for (const wchar_t* root : {L"rfPrograms", L"rfCommonPrograms"}) {
-        std::wstring folder = TCustomShellTreeView::RootFolderPath(root);
-        if (!SameText(RemoveBackslash(folder), RemoveBackslash(treeFolder))) lister.AddProgramsFolder(folder, false);
-    }
+    const std::vector<std::wstring> folders = SearchedProgramsFolders(FForm.TreeRoot());
+    for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
     if (LinkList) lister.AddQuickLinks(*LinkList);
     FEntries = std::move(lister.Entries());
     FIcons.assign(FEntries.size(), NotAsked);

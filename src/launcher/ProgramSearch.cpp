@@ -128,10 +128,7 @@ void TProgramSearch::ReadEntries()
     FEntries = std::move(lister.Entries());
     FIcons.assign(FEntries.size(), NotAsked);
     FPlainFolderIcon = NotAsked;
-    std::vector<TSearchIndex::TEntry> texts;
-    texts.reserve(FEntries.size());
-    for (const TProgramEntry& entry : FEntries) texts.push_back({entry.Name, entry.Folder});
-    FIndex.Assign(texts);
+    FIndex.Assign(FEntries);
 }
 
 void TProgramSearch::FollowTree()

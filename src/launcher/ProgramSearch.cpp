@@ -56,9 +56,10 @@ void TProgramSearch::KeyPress(wchar_t& key)
         // Read anew for every search: the launcher's own commands may have changed the folders,
         // or which of them the tree shows.
         ReadEntries();
-        Open();
+        Open(std::wstring(1, key));
+    } else if (!IsControlChar(key)) {
+        Type(key);
     }
-    if (!IsControlChar(key)) Type(key);
     key = 0;
 }
 
@@ -140,7 +141,7 @@ void TProgramSearch::FollowTree()
     FList->Font().Assign(tree->Font());
 }
 
-void TProgramSearch::Open()
+void TProgramSearch::Open(const std::wstring& text)
 {
     if (!FList) {
         FList = new TSearchResultList(&FForm);
@@ -153,12 +154,17 @@ void TProgramSearch::Open()
     }
     FollowTree();
     FFocusBefore = GetFocus();
-    FList->Show();
+    // Filled and put on top while it is hidden, and shown only once the tree is gone, the list
+    // has its frame and scroll bar drawn once: each drawing of them costs the first key about
+    // as much as drawing its rows.
+    FList->HandleNeeded();
     SetWindowPos(FList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetText(text);
+    FActive = true;
     FForm.ShellTreeView1->Hide();
+    FList->Show();
     // The list takes the focus so that the hidden tree gets no keys or wheel turns meanwhile.
     FList->SetFocus();
-    FActive = true;
 }
 
 void TProgramSearch::Close()

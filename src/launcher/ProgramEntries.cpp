@@ -52,10 +52,9 @@ std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot)
     return folders;
 }
 
-bool TProgramEntryLister::List(const std::wstring& path, std::vector<TListed>& items, bool& hasDesktopIni) const
+bool TProgramEntryLister::List(const std::wstring& path, TListing& listing) const
 {
-    items.clear();
-    hasDesktopIni = false;
+    listing = TListing();
     const std::wstring pattern = ExtendedPath(path + L"\\*");
     WIN32_FIND_DATAW data;
     // One request per batch of names, and no short names to make up.
@@ -64,15 +63,14 @@ bool TProgramEntryLister::List(const std::wstring& path, std::vector<TListed>& i
     if (!find && GetLastError() == ERROR_INVALID_PARAMETER) find.reset(FindFirstFileW(pattern.c_str(), &data));
     if (!find) return false;
     do {
-        // The name is looked at where the listing put it: a folder of many entries makes no
-        // string of "." or of each name twice.
         const wchar_t* name = data.cFileName;
         if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0))) continue;
-        const int length = static_cast<int>(wcsnlen(name, MAX_PATH));
-        if (length == 11 && CompareStringOrdinal(name, length, L"desktop.ini", 11, TRUE) == CSTR_EQUAL)
-            hasDesktopIni = true;
+        const size_t length = wcsnlen(name, MAX_PATH);
+        if (length == 11 && CompareStringOrdinal(name, 11, L"desktop.ini", 11, TRUE) == CSTR_EQUAL)
+            listing.HasDesktopIni = true;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
-        items.push_back({std::wstring(name, static_cast<size_t>(length)), data.dwFileAttributes});
+        listing.Items.push_back({listing.Names.size(), length, data.dwFileAttributes});
+        listing.Names.append(name, length);
     } while (FindNextFileW(find.get(), &data));
     return true;
 }
@@ -88,45 +86,45 @@ bool TProgramEntryLister::Shadowed(const std::wstring& folder, const std::wstrin
 
 void TProgramEntryLister::AddProgramsFolder(const std::wstring& root, bool treeFolder)
 {
-    std::vector<TListed> items;
-    bool hasDesktopIni = false;
-    if (root.empty() || !List(RemoveBackslash(root), items, hasDesktopIni)) return;
+    TListing listing;
+    if (root.empty() || !List(RemoveBackslash(root), listing)) return;
     const size_t first = FEntries.size();
-    AddItems(RemoveBackslash(root), L"", items, hasDesktopIni, 0, treeFolder);
+    AddItems(RemoveBackslash(root), L"", listing, 0, treeFolder);
     if (treeFolder) FTreeRuns.push_back({first, FEntries.size()});
 }
 
-void TProgramEntryLister::AddItems(const std::wstring& path, const std::wstring& folder,
-                                   const std::vector<TListed>& items, bool hasDesktopIni, int depth, bool treeFolder)
+void TProgramEntryLister::AddItems(const std::wstring& path, const std::wstring& folder, const TListing& listing,
+                                   int depth, bool treeFolder)
 {
-    TFolderNames names(path, FRules, hasDesktopIni);
-    for (const TListed& item : items) {
+    TFolderNames names(path, FRules, listing.HasDesktopIni);
+    std::wstring fileName;  // the item's, in one string for all of them
+    for (const TListed& item : listing.Items) {
         if (Full()) return;
+        fileName.assign(listing.Names, item.NameStart, item.NameLength);
         std::wstring full;
-        full.reserve(path.size() + 1 + item.FileName.size());
-        full.append(path).append(1, L'\\').append(item.FileName);
+        full.reserve(path.size() + 1 + fileName.size());
+        full.append(path).append(1, L'\\').append(fileName);
         if (item.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
             // A folder's own name may come from the desktop.ini inside it, so it is listed first.
-            std::vector<TListed> inner;
-            bool innerIni = false;
+            TListing inner;
             const bool followed = !(item.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) && depth < MaxEntryDepth;
-            const bool listed = followed && List(full, inner, innerIni);
-            const std::wstring name = innerIni ? ShellName(full, item.FileName) : item.FileName;
+            const bool listed = followed && List(full, inner);
+            const std::wstring name = inner.HasDesktopIni ? ShellName(full, fileName) : fileName;
             if (treeFolder) {
                 TProgramEntry entry;
                 entry.Kind = TEntryKind::Folder;
                 entry.Name = name;
                 entry.Folder = folder;
                 entry.Path = full;
-                entry.PlainFolder = listed && !innerIni;
+                entry.PlainFolder = listed && !inner.HasDesktopIni;
                 FEntries.push_back(std::move(entry));
             }
-            if (listed) AddItems(full, JoinFolder(folder, name), inner, innerIni, depth + 1, treeFolder);
+            if (listed) AddItems(full, JoinFolder(folder, name), inner, depth + 1, treeFolder);
             continue;
         }
         std::wstring name = ShortcutDisplayName(
-            names.NameOf(SFGAO_FILESYSTEM | SFGAO_STREAM, item.FileName, [&] { return ShellName(full, item.FileName); }),
-            item.FileName);
+            names.NameOf(SFGAO_FILESYSTEM | SFGAO_STREAM, fileName, [&] { return ShellName(full, fileName); }),
+            fileName);
         if (!treeFolder && Shadowed(folder, name)) continue;
         TProgramEntry entry;
         entry.Name = std::move(name);

@@ -52,18 +52,26 @@ public:
     std::vector<TProgramEntry>& Entries() { return FEntries; }
 
 private:
+    // What a listing of a folder found: its items' file names one after the other (a folder of
+    // many items makes one string, not one each), where each item's name lies in them, and
+    // whether the folder holds a desktop.ini.
     struct TListed {
-        std::wstring FileName;
+        size_t NameStart, NameLength;
         DWORD Attributes;
     };
+    struct TListing {
+        std::wstring Names;
+        std::vector<TListed> Items;
+        bool HasDesktopIni = false;
+    };
     bool Full() const { return FEntries.size() >= MaxEntries; }
-    // Lists a folder's items that the tree shows (hidden ones are left out), and tells whether
-    // it holds a desktop.ini; false when it cannot be listed.
-    bool List(const std::wstring& path, std::vector<TListed>& items, bool& hasDesktopIni) const;
+    // Lists a folder's items that the tree shows (hidden ones are left out); false when it
+    // cannot be listed.
+    bool List(const std::wstring& path, TListing& listing) const;
     // Adds the listed items of the folder at path, whose folder path below the Programs folder
     // is folder and which lies depth levels below it.
-    void AddItems(const std::wstring& path, const std::wstring& folder, const std::vector<TListed>& items,
-                  bool hasDesktopIni, int depth, bool treeFolder);
+    void AddItems(const std::wstring& path, const std::wstring& folder, const TListing& listing, int depth,
+                  bool treeFolder);
     // Whether an entry of that folder path and name was taken from the tree's folder.
     bool Shadowed(const std::wstring& folder, const std::wstring& name);
 

@@ -6,7 +6,8 @@
 # to its result list painted (reading the Start menu included) and to the icons of the rows
 # drawn; each further character to its list computed, painted, and with its icons; and, apart,
 # reading the Programs folders as the search reads them against the floor of that reading (the
-# same folders listed bare in the same process), with the ratio of the two medians.
+# same folders listed bare in the same process), with the ratio of the two medians and the
+# median of each run's ratio.
 #   bench/search.sh [--null] [--also OTHER.exe] [RUNS]
 #                                        (default 15 runs; builds the 64-bit programs first)
 # --also runs another build of bench_search.exe (a copy of an older one, say) in the same turns,
@@ -128,13 +129,20 @@ while read -r label top folders per; do
     row "apart: the same folders listed bare (floor)" parts floor
     row "apart: folding and ordering the names" parts index
     vsfloor() { ratio "$(part "$1" read | median)" "$(part "$1" floor | median)"; }
+    # Each run's reading and floor are measured within a moment of each other: the median of the
+    # runs' ratios is less at the mercy of the load changing between runs.
+    perrun() { paste <(part "$1" read) <(part "$1" floor) | awk '$2 > 0 { printf "%.4f\n", $1 / $2 }' | median; }
     if [ -n "$also" ]; then
         printf '%-44s %11s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")" \
             "$(vsfloor "$work/lines1")"
+        printf '%-44s %11s %11s\n' "reading vs floor (median of each run's)" \
+            "$(perrun "$work/lines0" | xargs -r printf '%.2f')" "$(perrun "$work/lines1" | xargs -r printf '%.2f')"
         echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs," \
             "other: $(grep -c '^char 1:' "$work/lines1") of $runs"
     else
         printf '%-44s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")"
+        printf '%-44s %11s\n' "reading vs floor (median of each run's)" \
+            "$(perrun "$work/lines0" | xargs -r printf '%.2f')"
         echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs"
     fi
 done <<'MENUS'

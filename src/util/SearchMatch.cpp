@@ -110,7 +110,8 @@ void TTextFolder::FoldAppend(const std::wstring& text, std::wstring& folded, std
     if (!GetStringTypeW(CT_CTYPE1, text.c_str(), static_cast<int>(text.size()), FTypes.data()))
         FTypes.assign(text.size(), 0);
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool start = i == 0 || IsWordSeparator(text[i - 1]) || ((FTypes[i - 1] & C1_LOWER) && (FTypes[i] & C1_UPPER));
+        const bool start =
+            i == 0 || IsWordSeparator(text[i - 1]) || ((FTypes[i - 1] & C1_LOWER) && (FTypes[i] & C1_UPPER));
         const std::wstring& part = FoldChar(text[i]);
         for (size_t k = 0; k < part.size(); ++k) wordStarts.push_back(k == 0 && start);
         folded += part;

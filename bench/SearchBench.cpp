@@ -6,6 +6,13 @@
 // are looked up when nothing else waits); the first character includes reading the Start menu.
 // One line per character:
 //   char N: computed X ms, painted Y ms, icons Z ms, rows R
+// After the typing, the first character's parts apart: reading the Programs folders as the
+// search reads them, folding and ordering the names, and the first search; and the floor of
+// the reading, the same folders listed bare (no names made, nothing kept), measured just before
+// and just after the reading and averaged, so that a change of load weighs on both alike:
+//   parts: read X ms, index Y ms, find Z ms (E entries, F found), floor W ms
+// Each step is marked in a server trace (WINEDEBUG=+server) by a find_atom request named
+// "bench-step:...", so that the server round trips of each can be counted.
 //   bench_search.exe ROOT TEXT
 #include "launcher/DataFolder.h"
 #include "launcher/ProgramEntries.h"
@@ -21,6 +28,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +38,64 @@ double NowMs()
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&now);
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void Mark(const std::wstring& step) { GlobalFindAtomW((L"bench-step:" + step).c_str()); }
+
+// The folder and the folders below it that the search reads (hidden ones, junctions, symbolic
+// links and those below the depth limit left out), listed and nothing else: the number of
+// items listed.
+size_t ListBare(const std::wstring& path, int depth)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    size_t count = 0;
+    do {
+        const wchar_t* name = data.cFileName;
+        if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0))) continue;
+        ++count;
+        const DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_REPARSE_POINT;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & skipped) &&
+            depth < MaxEntryDepth)
+            count += ListBare(path + L"\\" + name, depth + 1);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
+
+double Floor(const std::vector<std::wstring>& folders)
+{
+    const double start = NowMs();
+    for (const std::wstring& folder : folders)
+        if (!folder.empty()) ListBare(folder, 0);
+    return NowMs() - start;
+}
+
+// Prints the parts of the first character, each apart.
+void PrintParts(const std::wstring& root, const std::wstring& text)
+{
+    const std::vector<std::wstring> folders = SearchedProgramsFolders(root);
+    Mark(L"floor");
+    const double floorBefore = Floor(folders);
+    Mark(L"read");
+    double t0 = NowMs();
+    TProgramEntryLister lister;
+    for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
+    double t1 = NowMs();
+    Mark(L"floor-again");
+    const double floorAfter = Floor(folders);
+    Mark(L"index");
+    double t2 = NowMs();
+    TSearchIndex index;
+    index.Assign(lister.Entries());
+    double t3 = NowMs();
+    size_t found = index.Find(text.substr(0, 1)).size();
+    double t4 = NowMs();
+    Mark(L"parts-done");
+    std::printf("parts: read %.2f ms, index %.2f ms, find %.2f ms (%zu entries, %zu found), floor %.2f ms\n", t1 - t0,
+                t3 - t2, t4 - t3, index.Count(), found, (floorBefore + floorAfter) / 2);
 }
 
 }  // namespace
@@ -47,23 +113,6 @@ int wmain(int argc, wchar_t** argv)
             ResolveDataFolder();
             CreateSystemImageList();
             LoadLinkList();
-            {
-                // Where the first character's time goes, apart: reading the folder, folding and
-                // ordering the names, and the first search.
-                double t0 = NowMs();
-                TProgramEntryLister lister;
-                lister.AddProgramsFolder(TCustomShellTreeView::RootFolderPath(root), true);
-                double t1 = NowMs();
-                std::vector<TSearchIndex::TEntry> texts;
-                for (const TProgramEntry& e : lister.Entries()) texts.push_back({e.Name, e.Folder});
-                TSearchIndex index;
-                index.Assign(texts);
-                double t2 = NowMs();
-                size_t found = index.Find(text.substr(0, 1)).size();
-                double t3 = NowMs();
-                std::printf("parts: read %.2f ms, index %.2f ms, find %.2f ms (%zu entries, %zu found)\n", t1 - t0,
-                            t2 - t1, t3 - t2, texts.size(), found);
-            }
             MainForm = new TMainForm(nullptr);
             HideTaskbarButton(Application->Handle());
             MainForm->SetTreeRoot(root);
@@ -76,6 +125,7 @@ int wmain(int argc, wchar_t** argv)
             }
             int n = 0;
             for (wchar_t c : text) {
+                Mark(L"char-" + std::to_wstring(n + 1));
                 const double start = NowMs();
                 if (c == L' ') {
                     WORD key = VK_SPACE;
@@ -91,8 +141,10 @@ int wmain(int argc, wchar_t** argv)
                     return 1;
                 }
                 TSearchResultList* list = search->List();
+                Mark(L"paint-" + std::to_wstring(n + 1));
                 RedrawWindow(list->Handle(), nullptr, nullptr, RDW_UPDATENOW);
                 const double painted = NowMs();
+                Mark(L"icons-" + std::to_wstring(n + 1));
                 // The icons of the rows drawn come when nothing else waits, as while typing.
                 while (list->IconsPending()) {
                     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -103,6 +155,8 @@ int wmain(int argc, wchar_t** argv)
                 std::printf("char %d: computed %.2f ms, painted %.2f ms, icons %.2f ms, rows %d\n", ++n,
                             computed - start, painted - start, icons - start, search->ResultCount());
             }
+            Mark(L"typed");
+            PrintParts(root, text);
             ExitSequence();
             return 0;
         });

@@ -4,18 +4,30 @@
 # 100 folders of 20), made for the run in a folder of the prefix that the tree shows, "programm 12"
 # is typed a character at a time. Printed are the medians over the runs of: the first character
 # to its result list painted (reading the Start menu included) and to the icons of the rows
-# drawn; each further character to its list computed, painted, and with its icons.
-#   bench/search.sh [--null] [RUNS]      (default 15 runs; builds the 64-bit programs first)
+# drawn; each further character to its list computed, painted, and with its icons; and, apart,
+# reading the Programs folders as the search reads them against the floor of that reading (the
+# same folders listed bare in the same process), with the ratio of the two medians and the
+# median of each run's ratio.
+#   bench/search.sh [--null] [--also OTHER.exe] [RUNS]
+#                                        (default 15 runs; builds the 64-bit programs first)
+# --also runs another build of bench_search.exe (a copy of an older one, say) in the same turns,
+# so that a change is measured against it under the same machine load; its medians are printed
+# beside this build's, with the ratio of this build's to the other's. (An older build that prints
+# no floor, or its parts before the window opens, is compared on the typing only.)
 # By default the launcher runs in the X11 Wine prefix on a virtual display (Xvfb) with a window
 # manager (openbox), as a user sees it; --null uses the prefix with Wine's null display driver.
 # Not a test: nothing here passes or fails on a figure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 driver=x11
-if [ "${1:-}" = --null ]; then
-    driver=null
-    shift
-fi
+also=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --null) driver=null; shift ;;
+    --also) also="$(realpath "$2")"; shift 2 ;;
+    *) break ;;
+    esac
+done
 runs="${1:-15}"
 text="programm 12"
 cd "$root"
@@ -65,28 +77,74 @@ wine_run reg delete 'HKCU\Software\Corvalin' /f >/dev/null 2>&1 || true
 
 # The median of the numbers on standard input.
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# The ratio of two numbers, to two places; "-" when either is missing.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f\n", a / b }'; }
+# A figure in milliseconds; "-" when it is missing (a part that the other build does not print).
+ms() { if [ -n "$1" ]; then echo "$1 ms"; else echo "-"; fi; }
 
+programs=("$bench/bench_search.exe")
+[ -n "$also" ] && programs+=("$also")
 echo "Wine prefix: $driver display driver; $runs runs per menu; typed: \"$text\""
+[ -n "$also" ] && echo "other build: $also"
 while read -r label top folders per; do
     rm -rf "$menu"
     mkdir -p "$menu"
     wine_run "$bench/bench_make_menu.exe" "$menu_windows" "$top" "$folders" "$per" >/dev/null
-    : >"$work/lines"
+    for i in "${!programs[@]}"; do : >"$work/lines$i"; done
+    # The builds take turns, so that both see the same load.
     for _ in $(seq "$runs"); do
-        wine_run "$bench/bench_search.exe" "$menu_windows" "$text" | tr -d '\r' >>"$work/lines"
+        for i in "${!programs[@]}"; do
+            wine_run "${programs[$i]}" "$menu_windows" "$text" | tr -d '\r' >>"$work/lines$i"
+        done
     done
     # "char N: computed X ms, painted Y ms, icons Z ms, rows R"
-    field() { awk -v first="$1" -v f="$2" '/^char / { n = $2 + 0; if ((first && n == 1) || (!first && n > 1)) print $f }' "$work/lines"; }
+    field() { awk -v first="$2" -v f="$3" '/^char / { n = $2 + 0; if ((first && n == 1) || (!first && n > 1)) print $f }' "$1"; }
+    # "parts: read X ms, index Y ms, find Z ms (E entries, F found), floor W ms"
+    part() { awk -v name="$2" '/^parts:/ { for (i = 2; i < NF; ++i) if ($i == name) print $(i + 1) + 0 }' "$1"; }
     echo
     echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts" \
         "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
-    printf '%-40s %8s ms\n' "first character, list painted" "$(field 1 7 | median)"
-    printf '%-40s %8s ms\n' "  of which reading the menu (apart)" "$(awk '/^parts:/ { print $3 }' "$work/lines" | median)"
-    printf '%-40s %8s ms\n' "first character, with the icons" "$(field 1 10 | median)"
-    printf '%-40s %8s ms\n' "further characters, list computed" "$(field 0 4 | median)"
-    printf '%-40s %8s ms\n' "further characters, list painted" "$(field 0 7 | median)"
-    printf '%-40s %8s ms\n' "further characters, with the icons" "$(field 0 10 | median)"
-    echo "runs with a result: $(grep -c '^char 1:' "$work/lines") of $runs"
+    if [ -n "$also" ]; then
+        printf '%-44s %11s %11s %7s\n' "" "this build" "other" "ratio"
+    fi
+    row() {
+        local label="$1" this other
+        this="$("${@:2}" "$work/lines0" | median)"
+        if [ -n "$also" ]; then
+            other="$("${@:2}" "$work/lines1" | median)"
+            printf '%-44s %11s %11s %7s\n' "$label" "$(ms "$this")" "$(ms "$other")" "$(ratio "$this" "$other")"
+        else
+            printf '%-44s %11s\n' "$label" "$(ms "$this")"
+        fi
+    }
+    first() { field "$2" 1 "$1"; }
+    further() { field "$2" 0 "$1"; }
+    parts() { part "$2" "$1"; }
+    row "first character, list painted" first 7
+    row "first character, with the icons" first 10
+    row "further characters, list computed" further 4
+    row "further characters, list painted" further 7
+    row "further characters, with the icons" further 10
+    row "apart: reading the Programs folders" parts read
+    row "apart: the same folders listed bare (floor)" parts floor
+    row "apart: folding and ordering the names" parts index
+    vsfloor() { ratio "$(part "$1" read | median)" "$(part "$1" floor | median)"; }
+    # Each run's reading and floor are measured within a moment of each other: the median of the
+    # runs' ratios is less at the mercy of the load changing between runs.
+    perrun() { paste <(part "$1" read) <(part "$1" floor) | awk '$2 > 0 { printf "%.4f\n", $1 / $2 }' | median; }
+    if [ -n "$also" ]; then
+        printf '%-44s %11s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")" \
+            "$(vsfloor "$work/lines1")"
+        printf '%-44s %11s %11s\n' "reading vs floor (median of each run's)" \
+            "$(perrun "$work/lines0" | xargs -r printf '%.2f')" "$(perrun "$work/lines1" | xargs -r printf '%.2f')"
+        echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs," \
+            "other: $(grep -c '^char 1:' "$work/lines1") of $runs"
+    else
+        printf '%-44s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")"
+        printf '%-44s %11s\n' "reading vs floor (median of each run's)" \
+            "$(perrun "$work/lines0" | xargs -r printf '%.2f')"
+        echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs"
+    fi
 done <<'MENUS'
 flat 300 0 0
 nested 0 100 20

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TStrings;
@@ -32,6 +33,11 @@ struct TProgramEntry {
 constexpr int MaxEntryDepth = 8;
 constexpr size_t MaxEntries = 50000;
 
+// The Programs folders that a search reads, each once: first the one that the tree shows (root
+// as the tree takes it: "rfPrograms", "rfCommonPrograms" or a folder; empty when it names
+// none), then the other Programs folders that can be found.
+std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot);
+
 class TProgramEntryLister {
 public:
     // Adds what lies below a Programs folder: its entries at every level and, for the folder that
@@ -46,24 +52,35 @@ public:
     std::vector<TProgramEntry>& Entries() { return FEntries; }
 
 private:
+    // What a listing of a folder found: its items' file names one after the other (a folder of
+    // many items makes one string, not one each), where each item's name lies in them, and
+    // whether the folder holds a desktop.ini.
     struct TListed {
-        std::wstring FileName;
+        size_t NameStart, NameLength;
         DWORD Attributes;
     };
+    struct TListing {
+        std::wstring Names;
+        std::vector<TListed> Items;
+        bool HasDesktopIni = false;
+    };
     bool Full() const { return FEntries.size() >= MaxEntries; }
-    // Lists a folder's items that the tree shows (hidden ones are left out), and tells whether
-    // it holds a desktop.ini; false when it cannot be listed.
-    bool List(const std::wstring& path, std::vector<TListed>& items, bool& hasDesktopIni) const;
+    // Lists a folder's items that the tree shows (hidden ones are left out); false when it
+    // cannot be listed.
+    bool List(const std::wstring& path, TListing& listing) const;
     // Adds the listed items of the folder at path, whose folder path below the Programs folder
     // is folder and which lies depth levels below it.
-    void AddItems(const std::wstring& path, const std::wstring& folder, const std::vector<TListed>& items,
-                  bool hasDesktopIni, int depth, bool treeFolder);
-    // Whether an entry of that folder path and name was taken from the tree's folder; remember
-    // takes it.
-    bool Seen(const std::wstring& folder, const std::wstring& name, bool remember);
+    void AddItems(const std::wstring& path, const std::wstring& folder, const TListing& listing, int depth,
+                  bool treeFolder);
+    // Whether an entry of that folder path and name was taken from the tree's folder.
+    bool Shadowed(const std::wstring& folder, const std::wstring& name);
 
     TExtensionRules FRules;
     std::vector<TProgramEntry> FEntries;
-    // Folder path and name, in upper case, of each entry of the tree's folder.
+    // The entries taken from the tree's folder, as runs [first, end) of FEntries.
+    std::vector<std::pair<size_t, size_t>> FTreeRuns;
+    // Folder path and name, in upper case, of each entry of the tree's folder; made only once
+    // another Programs folder has an entry to compare, from the runs up to FKeyedRuns.
     std::set<std::wstring> FSeen;
+    size_t FKeyedRuns = 0;
 };

@@ -56,9 +56,10 @@ void TProgramSearch::KeyPress(wchar_t& key)
         // Read anew for every search: the launcher's own commands may have changed the folders,
         // or which of them the tree shows.
         ReadEntries();
-        Open();
+        Open(std::wstring(1, key));
+    } else if (!IsControlChar(key)) {
+        Type(key);
     }
-    if (!IsControlChar(key)) Type(key);
     key = 0;
 }
 
@@ -121,21 +122,14 @@ void TProgramSearch::SetText(const std::wstring& text)
 void TProgramSearch::ReadEntries()
 {
     TProgramEntryLister lister;
-    const std::wstring treeFolder = TCustomShellTreeView::RootFolderPath(FForm.TreeRoot());
-    lister.AddProgramsFolder(treeFolder, true);
     // Both Programs folders, whichever of them the tree shows.
-    for (const wchar_t* root : {L"rfPrograms", L"rfCommonPrograms"}) {
-        std::wstring folder = TCustomShellTreeView::RootFolderPath(root);
-        if (!SameText(RemoveBackslash(folder), RemoveBackslash(treeFolder))) lister.AddProgramsFolder(folder, false);
-    }
+    const std::vector<std::wstring> folders = SearchedProgramsFolders(FForm.TreeRoot());
+    for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
     if (LinkList) lister.AddQuickLinks(*LinkList);
     FEntries = std::move(lister.Entries());
     FIcons.assign(FEntries.size(), NotAsked);
     FPlainFolderIcon = NotAsked;
-    std::vector<TSearchIndex::TEntry> texts;
-    texts.reserve(FEntries.size());
-    for (const TProgramEntry& entry : FEntries) texts.push_back({entry.Name, entry.Folder});
-    FIndex.Assign(texts);
+    FIndex.Assign(FEntries);
 }
 
 void TProgramSearch::FollowTree()
@@ -147,7 +141,7 @@ void TProgramSearch::FollowTree()
     FList->Font().Assign(tree->Font());
 }
 
-void TProgramSearch::Open()
+void TProgramSearch::Open(const std::wstring& text)
 {
     if (!FList) {
         FList = new TSearchResultList(&FForm);
@@ -160,12 +154,17 @@ void TProgramSearch::Open()
     }
     FollowTree();
     FFocusBefore = GetFocus();
-    FList->Show();
+    // Filled and put on top while it is hidden, and shown only once the tree is gone, the list
+    // has its frame and scroll bar drawn once: each drawing of them costs the first key about
+    // as much as drawing its rows.
+    FList->HandleNeeded();
     SetWindowPos(FList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetText(text);
+    FActive = true;
     FForm.ShellTreeView1->Hide();
+    FList->Show();
     // The list takes the focus so that the hidden tree gets no keys or wheel turns meanwhile.
     FList->SetFocus();
-    FActive = true;
 }
 
 void TProgramSearch::Close()

@@ -57,7 +57,8 @@ private:
     // no dialog, drag or other command of it is under way.
     bool MayStart() const;
     void ReadEntries();
-    void Open();
+    // Shows the list over the tree with the entries that text finds.
+    void Open(const std::wstring& text);
     void Close();
     void SetText(const std::wstring& text);
     void Type(wchar_t ch);

@@ -322,25 +322,42 @@ void TSearchResultList::Paint()
 {
     const RECT client = ClientRect();
     if (client.right <= 0 || client.bottom <= 0) return;
-    if (FBuffer.Width() != client.right || FBuffer.Height() != client.bottom) FBuffer.SetSize(client.right, client.bottom);
+    HDC target = Canvas().Handle();
+    RECT box;
+    if (GetClipBox(target, &box) == ERROR) box = client;
+    // Each line is drawn into a bitmap of one line and copied, without flicker; the lines that
+    // need no painting are left as they are, so that an icon that arrives redraws its row only.
+    // (A bitmap of the whole list would be many times the size to make and fill at the first key.)
+    if (FBuffer.Width() != client.right || FBuffer.Height() != FRowHeight) FBuffer.SetSize(client.right, FRowHeight);
     HDC dc = FBuffer.Canvas().Handle();
+    const RECT line{0, 0, client.right, FRowHeight};
     UniqueBrush background(CreateSolidBrush(ColorToRGB(Color())));
-    FillRect(dc, &client, background.get());
     SetBkMode(dc, TRANSPARENT);
-    PaintText(dc, client);
-    FIconsPending = false;
-    for (int row = FTop; row < FCount; ++row) {
-        RECT rect = RowRect(row);
-        if (IsRectEmpty(&rect)) break;
-        PaintRow(dc, row, rect);
+    SelectGuard font(dc, Font().Handle());
+    if (box.top < FRowHeight) {
+        FillRect(dc, &line, background.get());
+        PaintText(dc, line);
+        BitBlt(target, 0, 0, client.right, FRowHeight, dc, 0, 0, SRCCOPY);
     }
-    BitBlt(Canvas().Handle(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    // Whether a row waits for its icon is known anew only when every row is drawn.
+    const bool everyRow = box.top <= FRowHeight && box.bottom >= client.bottom;
+    if (everyRow) FIconsPending = false;
+    int bottom = FRowHeight;
+    for (int row = FTop; row < FCount; ++row) {
+        const RECT rect = RowRect(row);
+        if (IsRectEmpty(&rect)) break;
+        bottom = rect.bottom;
+        if (rect.bottom <= box.top || rect.top >= box.bottom) continue;
+        PaintRow(dc, row, line);
+        BitBlt(target, 0, rect.top, client.right, FRowHeight, dc, 0, 0, SRCCOPY);
+    }
+    const RECT rest{0, bottom, client.right, client.bottom};
+    if (rest.top < rest.bottom) FillRect(target, &rest, background.get());
     if (FIconsPending && !FIconTimer) FIconTimer = SetTimer(HandleIfAllocated(), IconTimer, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
 void TSearchResultList::PaintText(HDC dc, const RECT& client)
 {
-    SelectGuard font(dc, Font().Handle());
     const COLORREF text = ColorToRGB(Font().Color());
     const int pad = Pad();
     const int left = 2 * pad, right = client.right - 2 * pad;
@@ -386,12 +403,12 @@ void TSearchResultList::PaintRow(HDC dc, int row, const RECT& rect)
     const int right = rect.right - 2 * pad;
     int nameWidth;
     {
-        SelectGuard font(dc, (selected ? FUnderlined : Font()).Handle());
+        // The list's own font is the context's already; the selected row's name is underlined.
+        SelectGuard font(dc, selected ? FUnderlined.Handle() : nullptr);
         nameWidth = std::min(TextWidth(dc, content.Name), right - x);
         DrawLine(dc, content.Name, RECT{x, rect.top, x + nameWidth, rect.bottom}, text);
     }
     const int locationLeft = x + nameWidth + 4 * pad;
     if (content.Location.empty() || locationLeft + 4 * pad >= right) return;
-    SelectGuard font(dc, Font().Handle());
     DrawLine(dc, content.Location, RECT{locationLeft, rect.top, right, rect.bottom}, Blend(back, text, 150));
 }

@@ -43,29 +43,16 @@ std::wstring FoldWithLocale(wchar_t c)
 
 bool IsWordSeparator(wchar_t c) { return c == L' ' || c == L'-' || c == L'_' || c == L'.'; }
 
-// Where the original text's words begin: its start, after a separator, and where a lower-case
-// letter is followed by an upper-case one.
-std::vector<bool> OriginalWordStarts(const std::wstring& text)
-{
-    std::vector<bool> starts(text.size(), false);
-    if (text.empty()) return starts;
-    std::vector<WORD> types(text.size(), 0);
-    if (!GetStringTypeW(CT_CTYPE1, text.c_str(), static_cast<int>(text.size()), types.data()))
-        std::fill(types.begin(), types.end(), 0);
-    starts[0] = true;
-    for (size_t i = 1; i < text.size(); ++i)
-        starts[i] = IsWordSeparator(text[i - 1]) || ((types[i - 1] & C1_LOWER) && (types[i] & C1_UPPER));
-    return starts;
-}
-
-// The best rank of one folded word against a folded name: at the start, at a word start, inside.
-TSearchRank NameRank(const std::wstring& word, const std::wstring& name, const std::vector<bool>& wordStarts)
+// The best rank of one folded word against a folded name whose word starts begin at
+// wordStarts[startsAt]: at the start, at a word start, inside.
+TSearchRank NameRank(const std::wstring& word, std::wstring_view name, const std::vector<bool>& wordStarts,
+                     size_t startsAt)
 {
     size_t p = name.find(word);
-    if (p == std::wstring::npos) return srNone;
+    if (p == std::wstring_view::npos) return srNone;
     if (p == 0) return srNameStart;
-    for (; p != std::wstring::npos; p = name.find(word, p + 1))
-        if (p < wordStarts.size() && wordStarts[p]) return srWordStart;
+    for (; p != std::wstring_view::npos; p = name.find(word, p + 1))
+        if (startsAt + p < wordStarts.size() && wordStarts[startsAt + p]) return srWordStart;
     return srInName;
 }
 
@@ -108,17 +95,27 @@ std::wstring TTextFolder::Fold(const std::wstring& text)
 
 std::wstring TTextFolder::Fold(const std::wstring& text, std::vector<bool>& wordStarts)
 {
-    const std::vector<bool> original = OriginalWordStarts(text);
     std::wstring folded;
-    folded.reserve(text.size());
     wordStarts.clear();
-    wordStarts.reserve(text.size());
+    FoldAppend(text, folded, wordStarts);
+    return folded;
+}
+
+void TTextFolder::FoldAppend(const std::wstring& text, std::wstring& folded, std::vector<bool>& wordStarts)
+{
+    if (text.empty()) return;
+    // A word of the original text begins at its start, after a separator, and where a
+    // lower-case letter is followed by an upper-case one.
+    FTypes.assign(text.size(), 0);
+    if (!GetStringTypeW(CT_CTYPE1, text.c_str(), static_cast<int>(text.size()), FTypes.data()))
+        FTypes.assign(text.size(), 0);
     for (size_t i = 0; i < text.size(); ++i) {
+        const bool start =
+            i == 0 || IsWordSeparator(text[i - 1]) || ((FTypes[i - 1] & C1_LOWER) && (FTypes[i] & C1_UPPER));
         const std::wstring& part = FoldChar(text[i]);
-        for (size_t k = 0; k < part.size(); ++k) wordStarts.push_back(k == 0 && original[i]);
+        for (size_t k = 0; k < part.size(); ++k) wordStarts.push_back(k == 0 && start);
         folded += part;
     }
-    return folded;
 }
 
 // ---- TSearchText ----
@@ -139,16 +136,22 @@ TSearchText::TSearchText(TTextFolder& folder, const std::wstring& typed)
 TSearchRank TSearchText::Rank(const std::wstring& name, const std::vector<bool>& wordStarts,
                               const std::wstring& folder) const
 {
+    return Rank(std::wstring_view(name), wordStarts, 0, std::wstring_view(folder));
+}
+
+TSearchRank TSearchText::Rank(std::wstring_view name, const std::vector<bool>& wordStarts, size_t startsAt,
+                              std::wstring_view folder) const
+{
     if (FWords.empty()) return srNone;
     TSearchRank weakest = srNameStart;
     for (const std::wstring& word : FWords) {
-        TSearchRank rank = NameRank(word, name, wordStarts);
-        if (rank == srNone) rank = folder.find(word) != std::wstring::npos ? srInFolder : srNone;
+        TSearchRank rank = NameRank(word, name, wordStarts, startsAt);
+        if (rank == srNone) rank = folder.find(word) != std::wstring_view::npos ? srInFolder : srNone;
         if (rank == srNone) return srNone;
         weakest = std::max(weakest, rank);
     }
     if (FWords.size() > 1) {
-        TSearchRank whole = NameRank(FWhole, name, wordStarts);
+        TSearchRank whole = NameRank(FWhole, name, wordStarts, startsAt);
         if (whole != srNone) weakest = std::min(weakest, whole);
     }
     return weakest;
@@ -156,29 +159,43 @@ TSearchRank TSearchText::Rank(const std::wstring& name, const std::vector<bool>&
 
 // ---- TSearchIndex ----
 
-void TSearchIndex::Assign(const std::vector<TEntry>& entries)
+void TSearchIndex::Assign(size_t count, const std::function<TEntryRef(size_t)>& entry)
 {
     FItems.clear();
-    FItems.reserve(entries.size());
-    for (const TEntry& entry : entries) {
+    FItems.reserve(count);
+    FNames.clear();
+    FWordStarts.clear();
+    FFolders.clear();
+    std::vector<const std::wstring*> names(count);
+    const std::wstring* lastFolder = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const TEntryRef e = entry(i);
+        names[i] = &e.Name;
         TItem item;
-        item.Name = FFolder.Fold(entry.Name, item.WordStarts);
-        item.Folder = FFolder.Fold(entry.Folder);
+        item.NameStart = FNames.size();
+        FFolder.FoldAppend(e.Name, FNames, FWordStarts);
+        item.NameLength = FNames.size() - item.NameStart;
+        // The entries of a folder mostly come one after the other: its path is folded once.
+        if (!lastFolder || *lastFolder != e.Folder) {
+            FFolders.push_back(FFolder.Fold(e.Folder));
+            lastFolder = &e.Folder;
+        }
+        item.Folder = FFolders.size() - 1;
         item.Order = 0;
-        FItems.push_back(std::move(item));
+        FItems.push_back(item);
     }
     // NaturalCompare leaves texts equal whose runs agree as far as the shorter one goes ("a" and
     // "a1"); ordering those by their number of runs, and then by their characters, makes a
     // strict weak ordering that a sort may rely on.
-    std::vector<size_t> runs(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) runs[i] = NumberRunCount(entries[i].Name);
-    std::vector<size_t> order(entries.size());
+    std::vector<size_t> runs(count);
+    for (size_t i = 0; i < count; ++i) runs[i] = NumberRunCount(*names[i]);
+    std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        int c = NaturalCompare(entries[a].Name, entries[b].Name);
+        int c = NaturalCompare(*names[a], *names[b]);
         if (c != 0) return c < 0;
         if (runs[a] != runs[b]) return runs[a] < runs[b];
-        c = entries[a].Name.compare(entries[b].Name);
+        c = names[a]->compare(*names[b]);
         if (c != 0) return c < 0;
         return a < b;
     });
@@ -190,10 +207,12 @@ std::vector<size_t> TSearchIndex::Find(const std::wstring& typed)
     std::vector<size_t> found;
     TSearchText text(FFolder, typed);
     if (text.Empty()) return found;
+    const std::wstring_view names(FNames);
     std::vector<std::pair<int, size_t>> keyed;  // rank and natural position, per entry found
     for (size_t i = 0; i < FItems.size(); ++i) {
         const TItem& item = FItems[i];
-        TSearchRank rank = text.Rank(item.Name, item.WordStarts, item.Folder);
+        TSearchRank rank = text.Rank(names.substr(item.NameStart, item.NameLength), FWordStarts, item.NameStart,
+                                     FFolders[item.Folder]);
         if (rank != srNone) keyed.emplace_back(static_cast<int>(rank), i);
     }
     std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {

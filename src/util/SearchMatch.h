@@ -14,8 +14,10 @@
 // is better, so that "visual studio" puts "Visual Studio Code" before "Studio Visual". Entries of
 // one rank follow the natural order of their names (NaturalCompare).
 #include <cstddef>
-#include <string>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 enum TSearchRank : int { srNone = 0, srNameStart = 1, srWordStart = 2, srInName = 3, srInFolder = 4 };
@@ -29,12 +31,16 @@ public:
     // The same, and for each position of the folded text whether a word of the original text
     // begins there.
     std::wstring Fold(const std::wstring& text, std::vector<bool>& wordStarts);
+    // The same, appended to folded and to wordStarts: many texts fold into one store without a
+    // string or list of their own.
+    void FoldAppend(const std::wstring& text, std::wstring& folded, std::vector<bool>& wordStarts);
 
 private:
     const std::wstring& FoldChar(wchar_t c);
     std::wstring FAscii[128];
     bool FAsciiKnown[128] = {};
     std::map<wchar_t, std::wstring> FOther;
+    std::vector<unsigned short> FTypes;  // the character types (CT_CTYPE1) of the text being folded
 };
 
 // The typed text, folded and cut into words.
@@ -45,6 +51,9 @@ public:
     bool Empty() const { return FWords.empty(); }
     // The rank of an entry by its folded name (with its word starts) and its folded folder path.
     TSearchRank Rank(const std::wstring& name, const std::vector<bool>& wordStarts, const std::wstring& folder) const;
+    // The same for a folded name whose word starts begin at wordStarts[startsAt].
+    TSearchRank Rank(std::wstring_view name, const std::vector<bool>& wordStarts, size_t startsAt,
+                     std::wstring_view folder) const;
 
 private:
     std::vector<std::wstring> FWords;
@@ -58,21 +67,35 @@ public:
         std::wstring Name;
         std::wstring Folder;
     };
-    // Replaces the entries: each is folded, and all are put in the natural order of their names,
-    // once.
-    void Assign(const std::vector<TEntry>& entries);
+    // Replaces the entries (a list of anything with a Name and a Folder, such as TEntry): each is
+    // folded, and all are put in the natural order of their names, once.
+    template <class TList>
+    void Assign(const TList& entries)
+    {
+        Assign(entries.size(), [&entries](size_t i) { return TEntryRef{entries[i].Name, entries[i].Folder}; });
+    }
     size_t Count() const { return FItems.size(); }
     // The positions (in the list given to Assign) of the entries that the typed text finds, best
     // first; none for a text without a word.
     std::vector<size_t> Find(const std::wstring& typed);
 
 private:
+    struct TEntryRef {
+        const std::wstring& Name;
+        const std::wstring& Folder;
+    };
+    void Assign(size_t count, const std::function<TEntryRef(size_t)>& entry);
+
     struct TItem {
-        std::wstring Name;
-        std::vector<bool> WordStarts;
-        std::wstring Folder;
-        size_t Order;  // position in the natural order of the names
+        size_t NameStart, NameLength;  // of the folded name in FNames (and its word starts in FWordStarts)
+        size_t Folder;                 // the folded folder path in FFolders
+        size_t Order;                  // position in the natural order of the names
     };
     TTextFolder FFolder;
+    // The folded names one after the other, and where their words begin: a few thousand
+    // entries make two stores, not a string and a list each.
+    std::wstring FNames;
+    std::vector<bool> FWordStarts;
+    std::vector<std::wstring> FFolders;
     std::vector<TItem> FItems;
 };

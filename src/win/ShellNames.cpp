@@ -74,9 +74,9 @@ bool EndsWithLnk(const std::wstring& text)
 }
 }  // namespace
 
-std::wstring ShortcutDisplayName(const std::wstring& name, const std::wstring& path)
+std::wstring ShortcutDisplayName(std::wstring name, const std::wstring& path)
 {
-    if (name.size() > 4 && EndsWithLnk(name) && EndsWithLnk(path)) return name.substr(0, name.size() - 4);
+    if (name.size() > 4 && EndsWithLnk(name) && EndsWithLnk(path)) name.resize(name.size() - 4);
     return name;
 }
 
@@ -132,16 +132,23 @@ std::wstring TFolderNames::NameOf(ULONG attributes, const std::wstring& file,
 std::wstring TExtensionRules::NameOf(ULONG attributes, const std::wstring& file, size_t stem,
                                      const std::function<std::wstring()>& askShell)
 {
-    const std::wstring kind = std::to_wstring(attributes & (SFGAO_STREAM | SFGAO_LINK)) + L"|" + file.substr(stem);
-    auto rule = FRules.find(kind);
-    if (rule == FRules.end()) {
-        std::wstring name = askShell();
-        TRule learnt = TRule::AskShell;
-        if (name == file) learnt = TRule::Shown;
-        else if (stem < file.size() && name.size() == stem && file.compare(0, stem, name) == 0)
-            learnt = TRule::Hidden;
-        FRules.emplace(kind, learnt);
-        return name;
+    const ULONG kind = attributes & (SFGAO_STREAM | SFGAO_LINK);
+    const wchar_t* extension = file.c_str() + stem;
+    // The files of a folder mostly share one kind and extension: the rule found last is tried
+    // first, without a key to make and look up.
+    auto rule = FLast;
+    if (rule == FRules.end() || rule->first.first != kind || rule->first.second != extension) {
+        rule = FRules.find(TKey(kind, extension));
+        if (rule == FRules.end()) {
+            std::wstring name = askShell();
+            TRule learnt = TRule::AskShell;
+            if (name == file) learnt = TRule::Shown;
+            else if (stem < file.size() && name.size() == stem && file.compare(0, stem, name) == 0)
+                learnt = TRule::Hidden;
+            FLast = FRules.emplace(TKey(kind, extension), learnt).first;
+            return name;
+        }
+        FLast = rule;
     }
     switch (rule->second) {
     case TRule::Shown: return file;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Whether the folder at the path holds a desktop.ini, which can give it an icon or names of its
@@ -20,6 +21,10 @@ bool MayHaveDesktopIni(const std::wstring& folder);
 // file type's own), so several listings may share one set.
 class TExtensionRules {
 public:
+    TExtensionRules() = default;
+    TExtensionRules(const TExtensionRules&) = delete;
+    TExtensionRules& operator=(const TExtensionRules&) = delete;
+
     // The display name of a file whose extension begins at stem (0 < stem <= fileName.size()):
     // by the rule learnt for its kind and extension, or askShell's answer, from which the rule is
     // learnt. An extension whose first answer was neither form is asked every time.
@@ -28,7 +33,10 @@ public:
 
 private:
     enum class TRule { Shown, Hidden, AskShell };
-    std::map<std::wstring, TRule> FRules;
+    // The kind of item (its stream and link bits) and the extension.
+    using TKey = std::pair<ULONG, std::wstring>;
+    std::map<TKey, TRule> FRules;
+    std::map<TKey, TRule>::iterator FLast = FRules.end();
 };
 
 // The display names (SHGDN_INFOLDER) of the items that one listing of a folder reads.
@@ -78,4 +86,4 @@ std::wstring ShellDisplayNameOfPath(const std::wstring& path);
 
 // A shortcut never shows its extension, whatever the shell's setting for other types: the
 // display name without ".lnk" when both it and the item's path end in it.
-std::wstring ShortcutDisplayName(const std::wstring& name, const std::wstring& path);
+std::wstring ShortcutDisplayName(std::wstring name, const std::wstring& path);

@@ -419,6 +419,56 @@ TEST_F(ProgramSearch, TheListTakesTheTreesBoundsAndFontSize)
     EXPECT_FALSE(TimedOut);
 }
 
+TEST_F(ProgramSearch, EachRowIsDrawnInItsPlaceAndTheRestInTheListsColour)
+{
+    RunModal([&] {
+        Type(L"zq rech");
+        ASSERT_EQ(Search()->ResultCount(), 2);
+        const TColor back = ColorToRGB(List()->Color()), highlight = ColorToRGB(clMenuHighlight);
+        ASSERT_NE(back, highlight);
+        const RECT first = List()->RowRect(0), second = List()->RowRect(1);
+        // Whether a row shows its name: pixels of another colour than its own background where
+        // the name stands (right of the icon).
+        auto showsName = [&](const TBitmap& shot, const RECT& row, TColor rowBack) {
+            int other = 0;
+            for (int y = row.top; y < row.bottom; ++y)
+                for (int x = row.left + 30; x < row.left + 90; ++x) other += shot.PixelColor(x, y) != rowBack;
+            return other > 10;
+        };
+        // The whole list, as the window draws it for a picture of it.
+        TBitmap shot;
+        CaptureWindow(List()->Handle(), shot);
+        ASSERT_FALSE(shot.Empty());
+        EXPECT_EQ(shot.PixelColor(1, (first.top + first.bottom) / 2), highlight);
+        EXPECT_EQ(shot.PixelColor(1, (second.top + second.bottom) / 2), back);
+        EXPECT_EQ(shot.PixelColor(1, second.bottom + 2), back);
+        EXPECT_EQ(shot.PixelColor(shot.Width() - 2, shot.Height() - 2), back);
+        EXPECT_TRUE(showsName(shot, first, highlight));
+        EXPECT_TRUE(showsName(shot, second, back));
+        // The icons arrive row by row, each drawing its row only: read from the window itself,
+        // every row has its icon and still its name.
+        EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
+        Application->ProcessMessages();
+        TBitmap screen;
+        screen.SetSize(List()->ClientWidth(), List()->ClientHeight());
+        HDC dc = GetDC(List()->Handle());
+        BitBlt(screen.Canvas().Handle(), 0, 0, screen.Width(), screen.Height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(List()->Handle(), dc);
+        GdiFlush();
+        for (const RECT& row : {first, second}) {
+            const TColor rowBack = row.top == first.top ? highlight : back;
+            int icon = 0;
+            for (int y = row.top; y < row.bottom; ++y)
+                for (int x = row.left; x < row.left + 24; ++x) icon += screen.PixelColor(x, y) != rowBack;
+            EXPECT_GT(icon, 10);
+            EXPECT_TRUE(showsName(screen, row, rowBack));
+        }
+        EXPECT_EQ(screen.PixelColor(1, second.bottom + 2), back);
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+}
+
 TEST_F(ProgramSearch, BadInputGivesAListOrNoneAndNeverStartsWhatIsGone)
 {
     RunModal([&] {

@@ -49,7 +49,8 @@ TEST_F(ProgramEntries, TheTreesFolderGivesEntriesAndFoldersTheOtherOnlyEntriesIt
     MakeFile(In(Tree, L"Versteckt.txt"), FILE_ATTRIBUTE_HIDDEN);
     CreateDirectoryW(In(Other, L"Büro").c_str(), nullptr);
     CreateDirectoryW(In(Other, L"Spiele").c_str(), nullptr);
-    MakeFile(In(Other, L"BÜRO\\brief.txt"));  // the same entry as the tree's, letter case aside
+    MakeFile(In(Other, L"BÜRO\\brief.txt"));  // the same entries as the tree's, letter case aside
+    MakeFile(In(Other, L"NOTIZEN.txt"));
     MakeFile(In(Other, L"Büro\\Tabelle.txt"));
     MakeFile(In(Other, L"Spiele\\Karten.txt"));
 
@@ -65,7 +66,9 @@ TEST_F(ProgramEntries, TheTreesFolderGivesEntriesAndFoldersTheOtherOnlyEntriesIt
     };
     EXPECT_EQ(found, expected);
     for (const TProgramEntry& e : lister.Entries()) {
-        if (e.Name.rfind(L"Rechner", 0) == 0) EXPECT_EQ(e.Path, In(Tree, L"Büro\\Extras\\Rechner.txt"));
+        if (e.Name.rfind(L"Rechner", 0) == 0) {
+            EXPECT_EQ(e.Path, In(Tree, L"Büro\\Extras\\Rechner.txt"));
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 #include "controls/GraphicButton.h"
 
 #include "util/TextUtils.h"
+#include "win/Accessibility.h"
 #include "win/Exceptions.h"
+#include "win/Keyboard.h"
+
+#include <oleacc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -115,8 +119,8 @@ TCustomGraphicButton::TCustomGraphicButton(TComponent* AOwner) : TCustomControl(
     // Not csClickEvents: the button raises Click itself, from MouseUp, so that a press dragged
     // off and back on still clicks. The face covers the whole client area (csOpaque).
     FControlStyle = csCaptureMouse | csOpaque | csDoubleClicks;
-    // TabStop stays off: the button has no focus look and is driven by the mouse and by its
-    // accelerator, so tabbing onto it would leave the user without a visible focus.
+    // Off until a form puts the button into its tab order; focused, it shows a focus cue and
+    // answers Enter and the blank as a push button does.
     FTabStop = false;
     for (TBitmap* picture : {&FGlyph, &FSelGlyph, &FBack, &FSelBack})
         picture->OnChange = [this] { Invalidate(); };
@@ -162,7 +166,75 @@ void TCustomGraphicButton::SetButtonGradient(bool value) { Store(FButtonGradient
 void TCustomGraphicButton::SetLayout(TLayout value) { Store(FLayout, value); }
 void TCustomGraphicButton::SetShowCaption(bool value) { Store(FShowCaption, value); }
 
-void TCustomGraphicButton::Paint() { DrawButton(Canvas(), FDown); }
+void TCustomGraphicButton::Paint() { DrawFace(Canvas(), FDown || SpacePress); }
+
+void TCustomGraphicButton::DrawFace(TCanvas& canvas, bool selected)
+{
+    DrawButton(canvas, selected);
+    // Inside the frame, in the system's look.
+    if (Focused() && FocusCuesShown(HandleIfAllocated())) DrawFocusCue(canvas.Handle(), ClientRect(), 3);
+}
+
+void TCustomGraphicButton::WndProc(TMessage& m)
+{
+    switch (m.Msg) {
+    case WM_GETOBJECT:
+        if (AnswerAccessibleObject(*this, m, ROLE_SYSTEM_PUSHBUTTON)) return;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE:
+        // The focus cue comes and goes with the focus and with the keyboard's use; a press of
+        // the blank ends when the focus goes. Drawn at once in the look shown now: a repaint
+        // would show the normal look in the middle of a mouse press.
+        TCustomControl::WndProc(m);
+        if (m.Msg == WM_KILLFOCUS) SpacePress = false;
+        if (HandleAllocated() && IsWindowVisible(HandleIfAllocated()))
+            DrawFace(Canvas(), FDown || SpacePress || (MouseClick && SelectFlag));
+        return;
+    }
+    TCustomControl::WndProc(m);
+}
+
+bool TCustomGraphicButton::WantsKey(WORD key) const { return key == VK_RETURN; }
+
+void TCustomGraphicButton::KeyClick()
+{
+    if (!Enabled() || !FCanClick) return;
+    if (FAllowAllUp) {
+        FDown = !FDown;
+        Invalidate();
+    }
+    Click();
+}
+
+// The keys act through their characters: a handler that takes typed characters before the
+// button (a search as the user types) then keeps the button from clicking, and a command that
+// opens a menu finds no character of its key left to act on in the menu.
+void TCustomGraphicButton::KeyPress(wchar_t& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key == L'\r') {
+        key = 0;
+        KeyClick();
+        return;
+    }
+    if (key != L' ') return;
+    key = 0;
+    if (SpacePress || !Enabled() || !FCanClick) return;
+    SpacePress = true;
+    Repaint();
+}
+
+void TCustomGraphicButton::KeyUp(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyUp(key, shift);
+    if (key != VK_SPACE || !SpacePress) return;
+    key = 0;
+    SpacePress = false;
+    Repaint();
+    KeyClick();
+}
 
 void TCustomGraphicButton::EnabledChanged()
 {
@@ -196,7 +268,7 @@ void TCustomGraphicButton::MouseDown(TMouseButton button, TShiftState shift, int
     if (button != mbLeft || !Enabled() || !FCanClick) return;
     MouseClick = true;
     // The press shows at once, without waiting for a paint message.
-    if (!(FAllowAllUp && FDown)) DrawButton(Canvas(), true);
+    if (!(FAllowAllUp && FDown)) DrawFace(Canvas(), true);
     SelectFlag = true;
 }
 
@@ -206,10 +278,10 @@ void TCustomGraphicButton::MouseMove(TShiftState shift, int x, int y)
     if (!MouseClick) return;
     if (x >= 0 && y >= 0 && x < Width() && y < Height()) {
         if (SelectFlag) return;
-        if (!FDown) DrawButton(Canvas(), true);
+        if (!FDown) DrawFace(Canvas(), true);
         SelectFlag = true;
     } else if (SelectFlag) {
-        if (!FDown) DrawButton(Canvas(), false);
+        if (!FDown) DrawFace(Canvas(), false);
         SelectFlag = false;
     }
 }
@@ -222,11 +294,11 @@ void TCustomGraphicButton::MouseUp(TMouseButton button, TShiftState shift, int x
     if (FAllowAllUp) {
         if (SelectFlag) {
             // A button that goes down already shows the selected look.
-            if (FDown) DrawButton(Canvas(), false);
+            if (FDown) DrawFace(Canvas(), false);
             FDown = !FDown;
         }
     } else if (SelectFlag) {
-        DrawButton(Canvas(), false);
+        DrawFace(Canvas(), false);
     }
     // The press is over before OnClick runs: a handler may run a modal loop or free the form.
     bool clicked = SelectFlag;

@@ -100,14 +100,26 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     bool DialogChar(wchar_t ch) override;
+    // Enter on the focused button is its own, as on a push button of the system.
+    bool WantsKey(WORD key) const override;
 
 protected:
     void Paint() override;
     void EnabledChanged() override;
     void FontChanged() override;
     void TextChanged() override;
+    void WndProc(TMessage& message) override;
+    // The keyboard: Enter clicks at once; a typed blank shows the press, its key's release
+    // clicks.
+    void KeyPress(wchar_t& key) override;
+    void KeyUp(WORD& key, TShiftState shift) override;
 
 private:
+    // The face in its look, and the focus cue while the button has the focus and the
+    // keyboard is in use.
+    void DrawFace(TCanvas& canvas, bool selected);
+    // A click from the keyboard, with the toggle of a toggle button, as a mouse click has it.
+    void KeyClick();
     void DrawCaptionAt(TCanvas& canvas, RECT rect);
     void DrawCaptionWrapped(TCanvas& canvas, int dx, int dy);
     void DrawGlyph(TCanvas& canvas, int x, int y, int cellWidth, bool selected);
@@ -143,6 +155,7 @@ private:
     bool FShowCaption = true;
     bool MouseClick = false;  // the left button went down here and has not come up
     bool SelectFlag = false;  // the selected look is shown for the current press
+    bool SpacePress = false;  // a blank was typed here and its key has not come up
 };
 
 class TGraphicButton : public TCustomGraphicButton {

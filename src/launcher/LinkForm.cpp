@@ -164,6 +164,7 @@ TLinkForm::TLinkForm(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     FinishCreate();
+    SetUpKeyboardAccess();
 }
 
 void TLinkForm::CreateBrowsers()

@@ -69,6 +69,12 @@ private:
     TListItem* AddRow(const std::wstring& name, const std::wstring& path);
     // Moves the selected row by one place (see SpeedButton3Click) and selects it.
     void MoveSelectedRow(int offset);
+
+    // The keyboard and screen readers: the picture buttons get their names and tips, and the
+    // lists take the keys of the buttons' commands.
+    void SetUpKeyboardAccess();
+    void FileListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void LinkListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 };
 
 // The glyphs of the dialog's buttons, drawn in code: two images side by side, each size x size

@@ -5,6 +5,7 @@
 #include "launcher/Globals.h"
 #include "launcher/LinkForm.h"
 #include "launcher/Pictures.h"
+#include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/SystemCommands.h"
@@ -14,6 +15,7 @@
 #include "win/Application.h"
 #include "win/Image.h"
 #include "win/ImageList.h"
+#include "win/Keyboard.h"
 #include "win/Menus.h"
 #include "win/StdControls.h"
 #include "win/Timer.h"
@@ -49,8 +51,14 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnResize = [this](TObject* s) { FormResize(s); };
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    OnKeyPress = [this](TObject* s, wchar_t& key) { FormKeyPress(s, key); };
     FinishCreate();
+    SetUpKeyboardAccess();
 }
+
+TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateComponents()
 {
@@ -203,6 +211,7 @@ void TMainForm::CreateButtons()
         button->SetButtonShadow(0x55DFFF);
         button->SetButtonGradient(false);
         button->SetColor(LauncherBackground);
+        button->SetTabStop(true);
         SetFont(button->Font(), L"Segoe UI", 13, clWindow);
         // A press gives the button the focus; Esc must still close the launcher then.
         button->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
@@ -307,10 +316,15 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {}
 
 void TMainForm::FormDestroy(TObject*) {}
 
-void TMainForm::FormResize(TObject*) { SizeManager1->ResizeForm(); }
+void TMainForm::FormResize(TObject*)
+{
+    SizeManager1->ResizeForm();
+    if (FSearch) FSearch->FollowTree();
+}
 
 void TMainForm::WndProc(TMessage& m)
 {
+    if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m) && OpenKeyboardMenu()) return;
     TForm::WndProc(m);
     switch (m.Msg) {
     case WM_ACTIVATE:
@@ -354,6 +368,7 @@ void TMainForm::SetFolderSize(int points)
 {
     FolderSize = points;
     ShellTreeView1->Font().SetSize(points);
+    if (FSearch) FSearch->FollowTree();
 }
 
 void TMainForm::SmallFont1Click(TObject*) { SetFolderSize(8); }
@@ -368,17 +383,40 @@ void TMainForm::PopupMenu1Popup(TObject*)
     UpdateEditingItems();
 }
 
-bool TMainForm::LaunchSelected()
+void TMainForm::EndRunForLaunch()
 {
-    if (!FileExists(ShellTreeView1->Path())) return false;
     Hide();
     LeftDown = false;
     if (ShellTreeView1->Dragging()) ShellTreeView1->EndDrag(false);
     CloseLauncher();
-    std::wstring path = ShellTreeView1->Path();
+}
+
+bool TMainForm::LaunchSelected() { return LaunchFile(ShellTreeView1->Path()); }
+
+bool TMainForm::LaunchFile(const std::wstring& path)
+{
+    if (!FileExists(path)) return false;
+    EndRunForLaunch();
     OpenQuoted(HandleIfAllocated(), path);
     RecordLaunchedProgram(path);
     return true;
+}
+
+void TMainForm::LaunchQuickLink(const std::wstring& path)
+{
+    EndRunForLaunch();
+    OpenQuoted(HandleIfAllocated(), path);
+}
+
+void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    if (FSearch) FSearch->KeyDown(Key, Shift);
+}
+
+void TMainForm::FormKeyPress(TObject*, wchar_t& Key)
+{
+    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(*this);
+    FSearch->KeyPress(Key);
 }
 
 void TMainForm::ShellTreeView1Click(TObject*)
@@ -418,12 +456,12 @@ void TMainForm::ShellTreeView1CustomDrawItem(TObject*, TTreeNode* Node, unsigned
     canvas.Font().SetStyle(highlighted ? TFontStyles{fsUnderline} : TFontStyles{0});
 }
 
-void TMainForm::MenuClick(TObject*)
+void TMainForm::MenuClick(TObject*) { PopupQuickLinks(QuickLinkMenuPoint()); }
+
+void TMainForm::PopupQuickLinks(POINT at)
 {
-    POINT pointer{};
-    GetCursorPos(&pointer);
     FillQuickLinkMenu(*PopupMenu2, [this](TObject* s) { LinkItemClick(s); });
-    PopupMenu2->Popup(pointer.x, pointer.y);
+    PopupMenu2->Popup(at.x, at.y);
 }
 
 void TMainForm::LinkItemClick(TObject* Sender)

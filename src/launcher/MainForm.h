@@ -4,6 +4,7 @@
 // closes as soon as it loses activation, unless its keep-open mark (Tag) is set.
 #include "win/Form.h"
 
+#include <memory>
 #include <string>
 
 class TFormManager;
@@ -17,10 +18,12 @@ class TMenuItem;
 class TGraphicButton;
 class TTreeNode;
 class TShellFolder;
+class TProgramSearch;
 
 class TMainForm : public TForm {
 public:
     explicit TMainForm(TComponent* AOwner);
+    ~TMainForm() override;
 
     // The components, in the order of the window's design.
     TLabel* UserLabel;
@@ -89,6 +92,16 @@ public:
     void ShellTreeView1CustomDrawItem(TObject* Sender, TTreeNode* Node, unsigned State, bool& DefaultDraw);
     void ShellTreeView1KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
+    // Typing finds a program (TProgramSearch): the window sees every key before its controls.
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void FormKeyPress(TObject* Sender, wchar_t& Key);
+    // The search; null until a character has been typed.
+    TProgramSearch* Search() const { return FSearch.get(); }
+    // Starts a file as a click on a tree entry does, and ends the run; false when no file is
+    // there. A quick link starts as the quick-link menu starts it, and the run ends the same way.
+    bool LaunchFile(const std::wstring& path);
+    void LaunchQuickLink(const std::wstring& path);
+
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
     void LinkItemClick(TObject* Sender);
@@ -143,6 +156,20 @@ private:
     TShellFolder* ItemOf(TTreeNode* node) const;
     void RefreshTree();
     void UpdateEditingItems();
+    // Hides the window and ends the run, before something is started.
+    void EndRunForLaunch();
+
+    // The keyboard and screen readers: the focus starts in the tree, the picture buttons get
+    // their names and tips, and a context menu asked for from the keyboard on a button opens
+    // below it (true when one was opened).
+    void SetUpKeyboardAccess();
+    bool OpenKeyboardMenu();
+    // The quick-link menu: at the pointer after a click on the arrow button, below the button
+    // when the keyboard pressed it.
+    POINT QuickLinkMenuPoint() const;
+    void PopupQuickLinks(POINT at);
+
+    std::unique_ptr<TProgramSearch> FSearch;
 };
 
 // The text of the version line before the version number.

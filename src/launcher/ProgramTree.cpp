@@ -1,5 +1,7 @@
 #include "launcher/ProgramTree.h"
 
+#include "win/Keyboard.h"
+
 TShellTreeView::TShellTreeView(TComponent* AOwner) : TCustomShellTreeView(AOwner) {}
 
 POINT TShellTreeView::PointerPosition()
@@ -45,4 +47,11 @@ void TShellTreeView::DoEndDrag(TObject* Target, int X, int Y)
 {
     MouseClick = false;
     TCustomShellTreeView::DoEndDrag(Target, X, Y);
+}
+
+void TShellTreeView::WndProc(TMessage& m)
+{
+    if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m))
+        if (TTreeNode* node = Selected()) PlaceKeyboardMenu(*this, m, node->DisplayRect(true));
+    TCustomShellTreeView::WndProc(m);
 }

@@ -20,6 +20,8 @@ public:
     POINT PointerPosition();
 
 protected:
+    // A menu asked for from the keyboard opens at the selected row.
+    void WndProc(TMessage& message) override;
     // A drag ends the press it began with, whether or not its release reaches the tree (a
     // drag cancelled with Esc or by the launcher closing): the highlight follows the pointer
     // again.

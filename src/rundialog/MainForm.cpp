@@ -81,6 +81,10 @@ void TMainForm::CreateComponents()
     SpeedButton1->SetParent(this);
     SpeedButton1->SetBounds(592, 23, 25, 23);
     SpeedButton1->SetCaption(L"...");
+    // In the tab order after the path, as the system's run box has its browse button; and
+    // what a screen reader reads for it, rather than its dots.
+    SpeedButton1->SetTabStop(true);
+    SpeedButton1->SetHint(L"Durchsuchen");
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 
     ListBox1 = CreateNamed<TListBox>(this, L"ListBox1");
@@ -297,8 +301,14 @@ bool TMainForm::TakeSelectedEntry()
 
 void TMainForm::ListBox1DblClick(TObject*) { TakeSelectedEntry(); }
 
-void TMainForm::ListBox1KeyDown(TObject*, WORD& Key, TShiftState)
+void TMainForm::ListBox1KeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
+    // Del removes the entry, as the menu's "Löschen" does.
+    if (Key == VK_DELETE && Shift == 0 && ListBox1->ItemIndex() >= 0) {
+        Key = 0;
+        Delete1Click(Delete1);
+        return;
+    }
     // Enter on an entry does what a double-click does; the field then has the focus, so that
     // a second Enter starts the entry.
     if (Key != VK_RETURN || ListBox1->ItemIndex() < 0) return;

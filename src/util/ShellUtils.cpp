@@ -38,8 +38,6 @@ std::wstring RemoveBackslash(const std::wstring& path)
     return path;
 }
 
-namespace {
-// A path longer than MAX_PATH reaches the file system only in its extended form.
 std::wstring ExtendedPath(const std::wstring& path)
 {
     if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
@@ -48,6 +46,7 @@ std::wstring ExtendedPath(const std::wstring& path)
     return path;
 }
 
+namespace {
 // The attributes of what the path leads to; INVALID_FILE_ATTRIBUTES when nothing is there.
 DWORD TargetAttributes(const std::wstring& path)
 {

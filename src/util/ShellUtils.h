@@ -15,6 +15,9 @@ void Delay(uint32_t ms);
 std::wstring AddBackslash(const std::wstring& path);
 // The path without one trailing "\", except for a drive root ("C:\") and "\\".
 std::wstring RemoveBackslash(const std::wstring& path);
+// The path in the form that reaches the file system: a path of MAX_PATH characters or more in
+// its extended form ("\\?\C:\..." or "\\?\UNC\..."), any other as it is.
+std::wstring ExtendedPath(const std::wstring& path);
 // Whether the path names an existing directory, or an existing file that is no directory;
 // symbolic links and junctions are followed (a dangling one names nothing), and paths longer
 // than MAX_PATH are asked for in their extended form.

@@ -166,50 +166,57 @@ namespace {
 
 // Digit runs compare by value. Comparing them as digit strings (leading zeros dropped, the
 // longer one is larger, equal lengths compare digit by digit) gives the same answer as reading
-// them as integers wherever that is possible, and still orders runs of any length.
-int CompareDigitRuns(const std::wstring& a, const std::wstring& b)
+// them as integers wherever that is possible, and still orders runs of any length. The runs are
+// [ia, ea) of a and [ib, eb) of b.
+int CompareDigitRuns(const std::wstring& a, size_t ia, size_t ea, const std::wstring& b, size_t ib, size_t eb)
 {
-    size_t za = a.find_first_not_of(L'0'), zb = b.find_first_not_of(L'0');
-    if (za == std::wstring::npos) za = a.size();
-    if (zb == std::wstring::npos) zb = b.size();
-    size_t la = a.size() - za, lb = b.size() - zb;
-    if (la != lb) return la < lb ? -1 : 1;
-    int c = a.compare(za, la, b, zb, lb);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    while (ia < ea && a[ia] == L'0') ++ia;
+    while (ib < eb && b[ib] == L'0') ++ib;
+    if (ea - ia != eb - ib) return ea - ia < eb - ib ? -1 : 1;
+    for (; ia < ea; ++ia, ++ib)
+        if (a[ia] != b[ib]) return a[ia] < b[ib] ? -1 : 1;
+    return 0;
 }
 
 // Ordinal comparison with only the ASCII letters folded (to upper case, so "_" sorts after the
 // letters); gives the difference of the first differing characters or of the lengths.
-int CompareTextAscii(const std::wstring& a, const std::wstring& b)
+int CompareTextAscii(const std::wstring& a, size_t ia, size_t ea, const std::wstring& b, size_t ib, size_t eb)
 {
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        int d = static_cast<int>(FoldAsciiUpper(a[i])) - static_cast<int>(FoldAsciiUpper(b[i]));
+    const size_t la = ea - ia, lb = eb - ib, n = la < lb ? la : lb;
+    for (size_t k = 0; k < n; ++k) {
+        int d = static_cast<int>(FoldAsciiUpper(a[ia + k])) - static_cast<int>(FoldAsciiUpper(b[ib + k]));
         if (d != 0) return d;
     }
-    return static_cast<int>(a.size()) - static_cast<int>(b.size());
+    return static_cast<int>(la) - static_cast<int>(lb);
+}
+
+// The end of the run that starts at i: digits or other characters, as SplitNumberRuns cuts.
+size_t RunEnd(const std::wstring& text, size_t i)
+{
+    const bool digit = IsAsciiDigit(text[i]);
+    while (i < text.size() && IsAsciiDigit(text[i]) == digit) ++i;
+    return i;
 }
 
 }  // namespace
 
 int NaturalCompare(const std::wstring& a, const std::wstring& b)
 {
-    TStringList runsA, runsB;
-    SplitNumberRuns(a, runsA);
-    SplitNumberRuns(b, runsB);
-    const int n = runsA.Count() < runsB.Count() ? runsA.Count() : runsB.Count();
-    for (int i = 0; i < n; ++i) {
-        const std::wstring& ra = runsA[i];
-        const std::wstring& rb = runsB[i];
-        bool numA = IsAsciiDigit(ra[0]), numB = IsAsciiDigit(rb[0]);
+    // The runs of SplitNumberRuns, walked in place: sorting calls this often.
+    size_t ia = 0, ib = 0;
+    while (ia < a.size() && ib < b.size()) {
+        const size_t ea = RunEnd(a, ia), eb = RunEnd(b, ib);
+        const bool numA = IsAsciiDigit(a[ia]), numB = IsAsciiDigit(b[ib]);
         int result;
         if (numA && numB)
-            result = CompareDigitRuns(ra, rb);
+            result = CompareDigitRuns(a, ia, ea, b, ib, eb);
         else if (numA || numB)
             result = numA ? -1 : 1;
         else
-            result = CompareTextAscii(ra, rb);
+            result = CompareTextAscii(a, ia, ea, b, ib, eb);
         if (result != 0) return result;
+        ia = ea;
+        ib = eb;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "win/Exceptions.h"
 #include "win/Form.h"
+#include "win/Keyboard.h"
 #include "win/Menus.h"
 #include "win/SideEffects.h"
 #include "win/Timer.h"
@@ -120,11 +121,23 @@ void TApplication::SetTitle(const std::wstring& title)
 
 bool TApplication::IsKeyMsg(const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
+        return false;
     TWinControl* control = TWinControl::FindControl(msg.hwnd);
     if (!control) return false;
     TForm* form = control->ParentForm();
     if (!form || !form->Enabled()) return false;
+    if (form->PreviewKey(msg)) return true;
+    switch (ContextMenuKey(msg, KeyboardShiftState())) {
+    case TMenuKey::Open:
+        SendMessageW(msg.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg.hwnd), -1);
+        return true;
+    case TMenuKey::Swallow:
+        return true;
+    case TMenuKey::None:
+        break;
+    }
+    if (msg.message == WM_CHAR) return false;
     if (msg.message == WM_SYSCHAR) return form->DialogChar(static_cast<wchar_t>(msg.wParam));
     WORD key = static_cast<WORD>(msg.wParam);
     if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB) return false;

@@ -1,5 +1,9 @@
 #include "win/ExtCtrls.h"
 
+#include "win/Accessibility.h"
+#include "win/Keyboard.h"
+
+#include <oleacc.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
@@ -131,6 +135,32 @@ void TSpeedButton::Click()
     if (Enabled()) TCustomControl::Click();
 }
 
+bool TSpeedButton::WantsKey(WORD key) const { return key == VK_RETURN; }
+
+void TSpeedButton::KeyPress(wchar_t& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key == L'\r') {
+        key = 0;
+        Click();
+    } else if (key == L' ') {
+        key = 0;
+        if (FSpaceDown || !Enabled()) return;
+        FSpaceDown = FPressed = true;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::KeyUp(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyUp(key, shift);
+    if (key != VK_SPACE || !FSpaceDown) return;
+    key = 0;
+    FSpaceDown = FPressed = false;
+    Invalidate();
+    Click();
+}
+
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == mbLeft && Enabled()) {
@@ -180,6 +210,17 @@ void TSpeedButton::WndProc(TMessage& m)
         SetHot(false);
         m.Result = 0;
         return;
+    case WM_GETOBJECT:
+        // A screen reader reads the button as one, by its hint (the picture's name) or caption.
+        if (AnswerAccessibleObject(*this, m, ROLE_SYSTEM_PUSHBUTTON)) return;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE:
+        // The focus cue comes and goes; a press of the blank ends when the focus goes.
+        if (m.Msg == WM_KILLFOCUS && FSpaceDown) FSpaceDown = FPressed = false;
+        Invalidate();
+        break;
     case WM_CAPTURECHANGED:
         // Capture taken away (a menu, a dialog): the press is over without a click.
         if (FMouseDown) {
@@ -227,9 +268,8 @@ void TSpeedButton::DrawGlyphAt(TCanvas& canvas, int x, int y)
     DrawTransparentBitmap(canvas, x, y, shape, whole, silhouetteKey);
 }
 
-void TSpeedButton::Paint()
+void TSpeedButton::DrawContent(TCanvas& c)
 {
-    TCanvas& c = Canvas();
     RECT r = ClientRect();
     DrawFace(c, r);
 
@@ -260,4 +300,10 @@ void TSpeedButton::Paint()
         c.Font().SetColor(clBtnShadow);
     }
     c.DrawText(text, t, format);
+}
+
+void TSpeedButton::Paint()
+{
+    DrawContent(Canvas());
+    if (Focused() && FocusCuesShown(HandleIfAllocated())) DrawFocusCue(Canvas().Handle(), ClientRect(), 3);
 }

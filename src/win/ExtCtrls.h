@@ -41,7 +41,9 @@ protected:
     void Paint() override;
 };
 
-// A push button that never takes the focus. Its glyph holds NumGlyphs images side by side:
+// A push button that takes the focus only from the keyboard, where a form puts it into its
+// tab order (a click leaves the focus where it is). Focused, it shows a focus cue while the
+// keyboard is in use, and Enter or the blank press it. Its glyph holds NumGlyphs images side by side:
 // the first is drawn while the button is enabled, the second (if there is one) while it is
 // disabled; without a second image the disabled look is an embossed outline of the first. The
 // glyph's bottom-left pixel is its transparent colour.
@@ -56,10 +58,11 @@ public:
     // Pixels between glyph and caption.
     int Spacing() const { return FSpacing; }
     void SetSpacing(int value);
-    // Whether the button is drawn pressed now (the left button is held down over it).
+    // Whether the button is drawn pressed now (the left button or the blank is held down).
     bool Pressed() const { return FPressed; }
 
     void Click() override;
+    bool WantsKey(WORD key) const override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -71,8 +74,14 @@ protected:
     void TextChanged() override { Invalidate(); }
     void EnabledChanged() override { Invalidate(); }
     void FontChanged() override;
+    // Enter clicks; a typed blank shows the press and its key's release clicks, as on the
+    // graphic button.
+    void KeyPress(wchar_t& key) override;
+    void KeyUp(WORD& key, TShiftState shift) override;
 
 private:
+    // The face, glyph and caption, without the focus cue.
+    void DrawContent(TCanvas& canvas);
     void DrawFace(TCanvas& canvas, const RECT& rect);
     void DrawGlyphAt(TCanvas& canvas, int x, int y);
     void SetHot(bool value);
@@ -81,6 +90,7 @@ private:
     int FNumGlyphs = 1;
     int FSpacing = 4;
     bool FMouseDown = false;
+    bool FSpaceDown = false;
     bool FPressed = false;
     bool FHot = false;
 };

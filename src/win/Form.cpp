@@ -3,6 +3,7 @@
 #include "win/Application.h"
 #include "win/Dpi.h"
 #include "win/Exceptions.h"
+#include "win/Keyboard.h"
 
 #include <vector>
 
@@ -211,10 +212,29 @@ void TForm::SelectNext(bool forward)
     stops[next]->SetFocus();
 }
 
+bool TForm::PreviewKey(const MSG& msg)
+{
+    if (!FKeyPreview || msg.hwnd == HandleIfAllocated() || GetAncestor(msg.hwnd, GA_ROOT) != HandleIfAllocated())
+        return false;
+    TFreeWatch watch(this);
+    if (msg.message == WM_KEYDOWN) {
+        WORD key = static_cast<WORD>(msg.wParam);
+        KeyDown(key, KeyboardShiftState());
+        return watch.Freed() || key == 0;
+    }
+    if (msg.message == WM_CHAR) {
+        wchar_t ch = static_cast<wchar_t>(msg.wParam);
+        KeyPress(ch);
+        return watch.Freed() || ch == 0;
+    }
+    return false;
+}
+
 bool TForm::DialogKey(WORD key, TShiftState shift)
 {
     if (key == VK_TAB) {
         if (shift & (ssAlt | ssCtrl)) return false;
+        ShowFocusCues(HandleIfAllocated());
         SelectNext((shift & ssShift) == 0);
         return true;
     }
@@ -239,6 +259,8 @@ void TForm::SetVisible(bool visible)
         if (Application) Application->ShowOwner();
         ShowWindow(HandleIfAllocated(), SW_SHOWNORMAL);
         SetForegroundWindow(HandleIfAllocated());
+        // As a dialog does: focus cues by the input that opened the form.
+        InitializeFocusCues(HandleIfAllocated());
     } else {
         DoHide();
         FVisible = false;

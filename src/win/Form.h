@@ -45,8 +45,15 @@ public:
     void SetBorderIcons(TBorderIcons icons) { FBorderIcons = icons; }
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition position) { FPosition = position; }
+    // With KeyPreview on, the form sees the keys (WM_KEYDOWN) and characters (WM_CHAR) typed in
+    // its controls before they do, and before Enter, Esc and Tab act as dialog keys: its
+    // OnKeyDown and OnKeyPress fire first, and a key or character that they set to 0 goes no
+    // further.
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
+    // The preview of a key or character message for a window of the form other than the form's
+    // own; true when the form took it.
+    bool PreviewKey(const MSG& msg);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     int PixelsPerInch() const { return FPixelsPerInch; }

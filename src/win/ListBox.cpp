@@ -1,5 +1,7 @@
 #include "win/ListBox.h"
 
+#include "win/Keyboard.h"
+
 // ---- the texts ----
 
 // The list's texts; each change is passed on to the window by the list box.
@@ -207,6 +209,14 @@ RECT TListBox::ItemRect(int index) const
 }
 
 bool TListBox::WantsKey(WORD key) const { return key == VK_RETURN && FWantReturns && ItemIndex() >= 0; }
+
+void TListBox::WndProc(TMessage& m)
+{
+    // A menu asked for from the keyboard opens at the selected row.
+    if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m) && ItemIndex() >= 0)
+        PlaceKeyboardMenu(*this, m, ItemRect(ItemIndex()));
+    TWinControl::WndProc(m);
+}
 
 TCanvas& TListBox::Canvas()
 {

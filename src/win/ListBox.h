@@ -73,6 +73,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     bool NotifyReflect(TMessage& message) override;
+    void WndProc(TMessage& message) override;
     void AfterMessage() override;
     virtual void DrawItem(int index, const RECT& rect, TOwnerDrawState state);
 

@@ -51,11 +51,48 @@ std::wstring ShellDisplayName(IShellFolder* folder, PCUITEMID_CHILD child, SHGDN
     return name;
 }
 
-TFolderNames::TFolderNames(const std::wstring& folderPath)
+std::wstring ShellDisplayNameOfPath(const std::wstring& path)
+{
+    PIDLIST_ABSOLUTE raw = nullptr;
+    SFGAOF unused = 0;
+    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &raw, 0, &unused)) || !raw) return {};
+    std::wstring name;
+    IShellFolder* parent = nullptr;
+    PCUITEMID_CHILD last = nullptr;
+    if (SUCCEEDED(SHBindToParent(raw, IID_IShellFolder, reinterpret_cast<void**>(&parent), &last)) && parent) {
+        name = ShellDisplayName(parent, last, SHGDN_INFOLDER);
+        parent->Release();
+    }
+    CoTaskMemFree(raw);
+    return name;
+}
+
+namespace {
+bool EndsWithLnk(const std::wstring& text)
+{
+    return text.size() >= 4 && CompareStringOrdinal(text.c_str() + text.size() - 4, 4, L".lnk", 4, TRUE) == CSTR_EQUAL;
+}
+}  // namespace
+
+std::wstring ShortcutDisplayName(std::wstring name, const std::wstring& path)
+{
+    if (name.size() > 4 && EndsWithLnk(name) && EndsWithLnk(path)) name.resize(name.size() - 4);
+    return name;
+}
+
+TFolderNames::TFolderNames(const std::wstring& folderPath) : FRules(&FOwnRules)
 {
     if (folderPath.empty() || folderPath.size() + DesktopIniRoom > MAX_PATH) return;
     FFolderPath = folderPath;
     if (MayHaveDesktopIni(folderPath)) FLocalized = LocalizedFileNames(folderPath);
+}
+
+TFolderNames::TFolderNames(const std::wstring& folderPath, TExtensionRules& rules, bool mayHaveDesktopIni)
+    : FRules(&rules)
+{
+    if (folderPath.empty() || folderPath.size() + DesktopIniRoom > MAX_PATH) return;
+    FFolderPath = folderPath;
+    if (mayHaveDesktopIni) FLocalized = LocalizedFileNames(folderPath);
 }
 
 std::wstring TFolderNames::FileNameOf(IShellFolder* folder, PCUITEMID_CHILD child, ULONG attributes) const
@@ -80,25 +117,42 @@ bool TFolderNames::NamedByDesktopIni(const std::wstring& fileName) const
 std::wstring TFolderNames::NameOf(IShellFolder* folder, PCUITEMID_CHILD child, ULONG attributes,
                                   const std::wstring& file)
 {
-    auto askShell = [&] { return ShellDisplayName(folder, child, SHGDN_INFOLDER); };
+    return NameOf(attributes, file, [&] { return ShellDisplayName(folder, child, SHGDN_INFOLDER); });
+}
+
+std::wstring TFolderNames::NameOf(ULONG attributes, const std::wstring& file,
+                                  const std::function<std::wstring()>& askShell)
+{
     if (file.empty() || (attributes & SFGAO_FOLDER) || NamedByDesktopIni(file)) return askShell();
     const size_t stem = static_cast<size_t>(PathFindExtensionW(file.c_str()) - file.c_str());
     if (stem == 0) return askShell();
+    return FRules->NameOf(attributes, file, stem, askShell);
+}
 
-    const std::wstring kind = std::to_wstring(attributes & (SFGAO_STREAM | SFGAO_LINK)) + L"|" + file.substr(stem);
-    auto rule = FRules.find(kind);
-    if (rule == FRules.end()) {
-        std::wstring name = askShell();
-        TExtensionRule learnt = TExtensionRule::AskShell;
-        if (name == file) learnt = TExtensionRule::Shown;
-        else if (stem < file.size() && name.size() == stem && file.compare(0, stem, name) == 0)
-            learnt = TExtensionRule::Hidden;
-        FRules.emplace(kind, learnt);
-        return name;
+std::wstring TExtensionRules::NameOf(ULONG attributes, const std::wstring& file, size_t stem,
+                                     const std::function<std::wstring()>& askShell)
+{
+    const ULONG kind = attributes & (SFGAO_STREAM | SFGAO_LINK);
+    const wchar_t* extension = file.c_str() + stem;
+    // The files of a folder mostly share one kind and extension: the rule found last is tried
+    // first, without a key to make and look up.
+    auto rule = FLast;
+    if (rule == FRules.end() || rule->first.first != kind || rule->first.second != extension) {
+        rule = FRules.find(TKey(kind, extension));
+        if (rule == FRules.end()) {
+            std::wstring name = askShell();
+            TRule learnt = TRule::AskShell;
+            if (name == file) learnt = TRule::Shown;
+            else if (stem < file.size() && name.size() == stem && file.compare(0, stem, name) == 0)
+                learnt = TRule::Hidden;
+            FLast = FRules.emplace(TKey(kind, extension), learnt).first;
+            return name;
+        }
+        FLast = rule;
     }
     switch (rule->second) {
-    case TExtensionRule::Shown: return file;
-    case TExtensionRule::Hidden: return file.substr(0, stem);
+    case TRule::Shown: return file;
+    case TRule::Hidden: return file.substr(0, stem);
     default: return askShell();
     }
 }

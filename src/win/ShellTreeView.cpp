@@ -82,8 +82,7 @@ std::unique_ptr<TShellFolder> MakeItem(AbsoluteID id, std::wstring name, ULONG a
 {
     if (EndsWithText(name, L".lnk") && name.size() > 4) {
         std::wstring path = PathOf(id.get());
-        if (EndsWithText(path, L".lnk")) name.resize(name.size() - 4);
-        return std::make_unique<TShellFolder>(id.release(), std::move(name), std::move(path), attributes);
+        return std::make_unique<TShellFolder>(id.release(), ShortcutDisplayName(name, path), std::move(path), attributes);
     }
     return std::make_unique<TShellFolder>(id.release(), std::move(name), attributes);
 }

@@ -5,6 +5,7 @@
 #include "win/Menus.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <fstream>
@@ -329,12 +330,80 @@ void PressKey(HWND wnd, WORD key, bool alt)
     Application->ProcessMessages();
 }
 
+namespace {
+INPUT KeyInput(WORD key, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    if (!down) input.ki.dwFlags = KEYEVENTF_KEYUP;
+    switch (key) {
+    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_APPS:
+        input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        break;
+    }
+    return input;
+}
+}  // namespace
+
+void SendKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) inputs.push_back(KeyInput(key, true));
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) inputs.push_back(KeyInput(*it, false));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpFor(50);
+}
+
+void SendKey(WORD key, bool down)
+{
+    INPUT input = KeyInput(key, down);
+    SendInput(1, &input, sizeof(INPUT));
+    PumpFor(50);
+}
+
+AccessibleInfo ReadAccessible(HWND wnd)
+{
+    AccessibleInfo result;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object))) ||
+        !object)
+        return result;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (object->get_accName(self, &name) == S_OK && name) result.Name = name;
+    SysFreeString(name);
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) result.Role = role.lVal;
+    object->Release();
+    return result;
+}
+
 void CaptureWindow(HWND wnd, TBitmap& bitmap)
 {
     RECT r;
     GetWindowRect(wnd, &r);
     bitmap.SetSize(r.right - r.left, r.bottom - r.top);
     PrintWindow(wnd, bitmap.Canvas().Handle(), 0);
+    GdiFlush();
+}
+
+void CaptureClient(HWND wnd, TBitmap& bitmap)
+{
+    Application->ProcessMessages();
+    RECT r;
+    GetClientRect(wnd, &r);
+    bitmap.SetSize(r.right, r.bottom);
+    HDC dc = GetDC(wnd);
+    BitBlt(bitmap.Canvas().Handle(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(wnd, dc);
     GdiFlush();
 }
 

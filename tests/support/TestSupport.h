@@ -10,6 +10,7 @@ class TForm;
 #include <windows.h>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,9 +156,26 @@ void PostMouse(HWND wnd, UINT msg, int x, int y, WPARAM keys = 0);
 void ClickAt(HWND wnd, int x, int y);
 // Key press and release posted to a window and handled.
 void PressKey(HWND wnd, WORD key, bool alt = false);
+// Keys through the system's input, as the keyboard gives them to the focused window: pressed
+// in the order given (modifiers first) and released in reverse, then handled.
+void SendKeys(std::initializer_list<WORD> keys);
+// One key's press or release alone through the system's input, then handled.
+void SendKey(WORD key, bool down);
+
+// The name and role that a screen reader reads for a window's client area, through the
+// accessibility interface (the thread must be in a COM apartment); empty and 0 when it reads
+// none.
+struct AccessibleInfo {
+    std::wstring Name;
+    long Role = 0;
+};
+AccessibleInfo ReadAccessible(HWND wnd);
 
 // The window's current look, painted into a bitmap.
 void CaptureWindow(HWND wnd, TBitmap& bitmap);
+// What the window's client area shows now, its child windows included, after the pending
+// messages (paints) are handled.
+void CaptureClient(HWND wnd, TBitmap& bitmap);
 
 // One line for the form and one per component it owns: the name and, where the component has
 // them, its caption, hint and enabled state. Two snapshots of a form compare its texts and

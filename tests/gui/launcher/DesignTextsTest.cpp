@@ -142,6 +142,7 @@ TEST_F(LauncherDesignTexts, TheLaunchersWindowKeepsItsDesignWithTheFrameworkWire
                          L"form: Orbelle | on",
                          L"GraphicButton1: Systemsteuerung |  | on",
                          L"GraphicButton3: Ausführen |  | on",
+                         L"GraphicButton5:  | Schnelllinks | on",
                          L"CurrentUser1: Aktueller Benutzer | on",
                          L"Shutdown1: Herunterfahren | on",
                      });
@@ -155,7 +156,7 @@ TEST_F(LauncherDesignTexts, TheLinkManagerKeepsItsDesignWithTheFrameworkWired)
                          L"form: Dateilinks verwalten | on",
                          L"CheckBox1: Menüauswahl automatisch hinzufügen |  | on",
                          L"Button1: Schließen |  | on",
-                         L"SpeedButton2:  |  | off",
+                         L"SpeedButton2:  | Entfernen | off",
                      });
 }
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace orbtest;
 
@@ -104,6 +106,35 @@ TEST_F(FormTest, AltAndTheAcceleratorLetterClicksTheButton)
     TModalResult result = RunModal([&] { PostMessageW(Form->Edit->Handle(), WM_SYSCHAR, L'o', 1 << 29); });
     EXPECT_FALSE(TimedOut);
     EXPECT_EQ(result, mrOk);
+}
+
+TEST_F(FormTest, KeyPreviewSeesKeysAndCharactersBeforeTheControlsAndTheDialogKeys)
+{
+    Form->SetKeyPreview(true);
+    std::wstring previewed;
+    std::vector<WORD> keys;
+    Form->OnKeyPress = [&](TObject*, wchar_t& ch) {
+        previewed += ch;
+        if (ch == L'x') ch = 0;
+    };
+    Form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        keys.push_back(key);
+        if (key == VK_ESCAPE) key = 0;
+    };
+    bool stillRunning = false;
+    TModalResult result = RunModal([&] {
+        HWND edit = Form->Edit->Handle();
+        for (wchar_t ch : std::wstring(L"axb")) PostMessageW(edit, WM_CHAR, ch, 1);
+        PressKey(edit, VK_ESCAPE);  // taken by the form: the cancel button is not clicked
+        stillRunning = Form->Modal() && Form->ModalResult() == mrNone;
+        PressKey(edit, VK_RETURN);  // left to the dialog keys: the default button
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(previewed, L"axb");
+    EXPECT_EQ(Form->Edit->Text(), L"ab");
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_ESCAPE, VK_RETURN}));
 }
 
 TEST_F(FormTest, CloseDuringAModalRunGivesCancelAndRunsOnClose)

@@ -1,0 +1,151 @@
+#!/bin/bash
+# Benchmark of finding a program by typing in the launcher, in-process (bench_search): on the two
+# larger menus of the start-up benchmark (300 shortcuts in the top folder; 2,000 shortcuts in
+# 100 folders of 20), made for the run in a folder of the prefix that the tree shows, "programm 12"
+# is typed a character at a time. Printed are the medians over the runs of: the first character
+# to its result list painted (reading the Start menu included) and to the icons of the rows
+# drawn; each further character to its list computed, painted, and with its icons; and, apart,
+# reading the Programs folders as the search reads them against the floor of that reading (the
+# same folders listed bare in the same process), with the ratio of the two medians and the
+# median of each run's ratio.
+#   bench/search.sh [--null] [--also OTHER.exe] [RUNS]
+#                                        (default 15 runs; builds the 64-bit programs first)
+# --also runs another build of bench_search.exe (a copy of an older one, say) in the same turns,
+# so that a change is measured against it under the same machine load; its medians are printed
+# beside this build's, with the ratio of this build's to the other's. (An older build that prints
+# no floor, or its parts before the window opens, is compared on the typing only.)
+# By default the launcher runs in the X11 Wine prefix on a virtual display (Xvfb) with a window
+# manager (openbox), as a user sees it; --null uses the prefix with Wine's null display driver.
+# Not a test: nothing here passes or fails on a figure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+driver=x11
+also=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --null) driver=null; shift ;;
+    --also) also="$(realpath "$2")"; shift 2 ;;
+    *) break ;;
+    esac
+done
+runs="${1:-15}"
+text="programm 12"
+cd "$root"
+"$root/scripts/setup"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target bench_search bench_make_menu >/dev/null
+bench="$root/build/win64/bench"
+source "$root/scripts/wine-env" "$root/build/win64/wine-$driver"
+wine_prefix_ready "$driver"
+
+menu_windows='C:\bench-search-menu'
+menu="$WINEPREFIX/drive_c/bench-search-menu"
+work="$(mktemp -d)"
+xvfb_pid=""
+wm_pid=""
+
+wine_run() { "$WINELOADER" "$@" </dev/null 9>&-; }
+
+cleanup() {
+    rm -rf "$menu"
+    wine_run reg delete 'HKCU\Software\Corvalin' /f >/dev/null 2>&1 || true
+    wine_stop
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ "$driver" = x11 ]; then
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(cat "$work/display")"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        sleep 0.05
+    done
+    # A server started for another display must not serve this one.
+    wine_stop
+fi
+wine_warm
+wine_run reg delete 'HKCU\Software\Corvalin' /f >/dev/null 2>&1 || true
+
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# The ratio of two numbers, to two places; "-" when either is missing.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f\n", a / b }'; }
+# A figure in milliseconds; "-" when it is missing (a part that the other build does not print).
+ms() { if [ -n "$1" ]; then echo "$1 ms"; else echo "-"; fi; }
+
+programs=("$bench/bench_search.exe")
+[ -n "$also" ] && programs+=("$also")
+echo "Wine prefix: $driver display driver; $runs runs per menu; typed: \"$text\""
+[ -n "$also" ] && echo "other build: $also"
+while read -r label top folders per; do
+    rm -rf "$menu"
+    mkdir -p "$menu"
+    wine_run "$bench/bench_make_menu.exe" "$menu_windows" "$top" "$folders" "$per" >/dev/null
+    for i in "${!programs[@]}"; do : >"$work/lines$i"; done
+    # The builds take turns, so that both see the same load.
+    for _ in $(seq "$runs"); do
+        for i in "${!programs[@]}"; do
+            wine_run "${programs[$i]}" "$menu_windows" "$text" | tr -d '\r' >>"$work/lines$i"
+        done
+    done
+    # "char N: computed X ms, painted Y ms, icons Z ms, rows R"
+    field() { awk -v first="$2" -v f="$3" '/^char / { n = $2 + 0; if ((first && n == 1) || (!first && n > 1)) print $f }' "$1"; }
+    # "parts: read X ms, index Y ms, find Z ms (E entries, F found), floor W ms"
+    part() { awk -v name="$2" '/^parts:/ { for (i = 2; i < NF; ++i) if ($i == name) print $(i + 1) + 0 }' "$1"; }
+    echo
+    echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts" \
+        "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    if [ -n "$also" ]; then
+        printf '%-44s %11s %11s %7s\n' "" "this build" "other" "ratio"
+    fi
+    row() {
+        local label="$1" this other
+        this="$("${@:2}" "$work/lines0" | median)"
+        if [ -n "$also" ]; then
+            other="$("${@:2}" "$work/lines1" | median)"
+            printf '%-44s %11s %11s %7s\n' "$label" "$(ms "$this")" "$(ms "$other")" "$(ratio "$this" "$other")"
+        else
+            printf '%-44s %11s\n' "$label" "$(ms "$this")"
+        fi
+    }
+    first() { field "$2" 1 "$1"; }
+    further() { field "$2" 0 "$1"; }
+    parts() { part "$2" "$1"; }
+    row "first character, list painted" first 7
+    row "first character, with the icons" first 10
+    row "further characters, list computed" further 4
+    row "further characters, list painted" further 7
+    row "further characters, with the icons" further 10
+    row "apart: reading the Programs folders" parts read
+    row "apart: the same folders listed bare (floor)" parts floor
+    row "apart: folding and ordering the names" parts index
+    vsfloor() { ratio "$(part "$1" read | median)" "$(part "$1" floor | median)"; }
+    # Each run's reading and floor are measured within a moment of each other: the median of the
+    # runs' ratios is less at the mercy of the load changing between runs.
+    perrun() { paste <(part "$1" read) <(part "$1" floor) | awk '$2 > 0 { printf "%.4f\n", $1 / $2 }' | median; }
+    if [ -n "$also" ]; then
+        printf '%-44s %11s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")" \
+            "$(vsfloor "$work/lines1")"
+        printf '%-44s %11s %11s\n' "reading vs floor (median of each run's)" \
+            "$(perrun "$work/lines0" | xargs -r printf '%.2f')" "$(perrun "$work/lines1" | xargs -r printf '%.2f')"
+        echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs," \
+            "other: $(grep -c '^char 1:' "$work/lines1") of $runs"
+    else
+        printf '%-44s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")"
+        printf '%-44s %11s\n' "reading vs floor (median of each run's)" \
+            "$(perrun "$work/lines0" | xargs -r printf '%.2f')"
+        echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs"
+    fi
+done <<'MENUS'
+flat 300 0 0
+nested 0 100 20
+MENUS

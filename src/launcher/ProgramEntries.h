@@ -1,0 +1,86 @@
+#pragma once
+// What typing in the launcher finds: the entries and folders below the Start menu's Programs
+// folders and the quick links. The folders are read by plain directory listing when a search
+// first needs them, and everything is named as the program tree names it.
+#include "win/ShellNames.h"
+
+#include <cstddef>
+#include <string>
+#include <set>
+#include <utility>
+#include <vector>
+
+class TStrings;
+
+enum class TEntryKind { Program, Folder, QuickLink };
+
+struct TProgramEntry {
+    TEntryKind Kind = TEntryKind::Program;
+    // As the tree shows it; a quick link's name.
+    std::wstring Name;
+    // Where it lives: the folders between the Programs folder and the entry, named as the tree
+    // names them and joined by "\"; empty at the top of the Programs folder and for quick links.
+    std::wstring Folder;
+    // The file or folder; a quick link's path.
+    std::wstring Path;
+    // A folder without a desktop.ini, which shows the shell's one folder icon.
+    bool PlainFolder = false;
+};
+
+// A damaged or looping folder tree (a junction the listing cannot tell, say) must not hold up
+// the launcher: folders deeper than this below a Programs folder are not read, and no more
+// entries than this are taken.
+constexpr int MaxEntryDepth = 8;
+constexpr size_t MaxEntries = 50000;
+
+// The Programs folders that a search reads, each once: first the one that the tree shows (root
+// as the tree takes it: "rfPrograms", "rfCommonPrograms" or a folder; empty when it names
+// none), then the other Programs folders that can be found.
+std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot);
+
+class TProgramEntryLister {
+public:
+    // Adds what lies below a Programs folder: its entries at every level and, for the folder that
+    // the tree shows (treeFolder), its folders too. Hidden items are left out as the tree leaves
+    // them out, and junctions and symbolic links to folders are not followed. An entry of another
+    // Programs folder is left out when the tree's folder has one of the same name at the same
+    // folder path (letter case ignored): the shell shows the two as one.
+    void AddProgramsFolder(const std::wstring& root, bool treeFolder);
+    // Adds the quick links of a link list ("name TAB path" lines) that have a name and a path;
+    // separators ("-") and lines without a TAB are left out.
+    void AddQuickLinks(const TStrings& links);
+    std::vector<TProgramEntry>& Entries() { return FEntries; }
+
+private:
+    // What a listing of a folder found: its items' file names one after the other (a folder of
+    // many items makes one string, not one each), where each item's name lies in them, and
+    // whether the folder holds a desktop.ini.
+    struct TListed {
+        size_t NameStart, NameLength;
+        DWORD Attributes;
+    };
+    struct TListing {
+        std::wstring Names;
+        std::vector<TListed> Items;
+        bool HasDesktopIni = false;
+    };
+    bool Full() const { return FEntries.size() >= MaxEntries; }
+    // Lists a folder's items that the tree shows (hidden ones are left out); false when it
+    // cannot be listed.
+    bool List(const std::wstring& path, TListing& listing) const;
+    // Adds the listed items of the folder at path, whose folder path below the Programs folder
+    // is folder and which lies depth levels below it.
+    void AddItems(const std::wstring& path, const std::wstring& folder, const TListing& listing, int depth,
+                  bool treeFolder);
+    // Whether an entry of that folder path and name was taken from the tree's folder.
+    bool Shadowed(const std::wstring& folder, const std::wstring& name);
+
+    TExtensionRules FRules;
+    std::vector<TProgramEntry> FEntries;
+    // The entries taken from the tree's folder, as runs [first, end) of FEntries.
+    std::vector<std::pair<size_t, size_t>> FTreeRuns;
+    // Folder path and name, in upper case, of each entry of the tree's folder; made only once
+    // another Programs folder has an entry to compare, from the runs up to FKeyedRuns.
+    std::set<std::wstring> FSeen;
+    size_t FKeyedRuns = 0;
+};

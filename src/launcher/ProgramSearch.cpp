@@ -1,0 +1,267 @@
+#include "launcher/ProgramSearch.h"
+
+#include "launcher/Globals.h"
+#include "launcher/MainForm.h"
+#include "launcher/ProgramTree.h"
+#include "launcher/SearchResultList.h"
+#include "util/ShellUtils.h"
+#include "win/ImageList.h"
+#include "win/StringList.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int NotAsked = TResultRow::IconNotAsked;
+// No name is typed this long; the cap bounds what a held-down key costs each search.
+constexpr size_t MaxTextLength = 256;
+const wchar_t* const QuickLinkLocation = L"Quick link";
+
+bool IsControlChar(wchar_t ch) { return ch < 0x20 || ch == 0x7F; }
+
+bool IsLowSurrogate(wchar_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+
+std::wstring NodePath(TTreeNode* node)
+{
+    const TShellFolder* item = static_cast<TShellTreeNode*>(node)->Folder();
+    if (!item) return {};
+    return item->ListedPath().empty() ? item->PathName() : item->ListedPath();
+}
+
+}  // namespace
+
+TProgramSearch::TProgramSearch(TMainForm& form) : FForm(form), FPlainFolderIcon(NotAsked) {}
+
+TProgramSearch::~TProgramSearch() = default;
+
+size_t TProgramSearch::IconsAsked() const
+{
+    return static_cast<size_t>(std::count_if(FIcons.begin(), FIcons.end(), [](int icon) { return icon != NotAsked; }));
+}
+
+bool TProgramSearch::MayStart() const
+{
+    HWND launcher = FForm.HandleIfAllocated();
+    TShellTreeView* tree = FForm.ShellTreeView1;
+    return launcher && IsWindowVisible(launcher) && IsWindowEnabled(launcher) && GetActiveWindow() == launcher &&
+           FForm.Tag() == 0 && !tree->Dragging() && !(tree->HandleAllocated() && TreeView_GetEditControl(tree->Handle()));
+}
+
+void TProgramSearch::KeyPress(wchar_t& key)
+{
+    if (!FActive) {
+        if (IsControlChar(key) || key == L' ' || !MayStart()) return;
+        // Read anew for every search: the launcher's own commands may have changed the folders,
+        // or which of them the tree shows.
+        ReadEntries();
+        Open(std::wstring(1, key));
+    } else if (!IsControlChar(key)) {
+        Type(key);
+    }
+    key = 0;
+}
+
+void TProgramSearch::KeyDown(WORD& key, TShiftState shift)
+{
+    if (!FActive) return;
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        FList->MoveSelection(key);
+        break;
+    case VK_RETURN:
+        Choose(FList->Selected());
+        break;
+    case VK_BACK:
+        Backspace();
+        break;
+    case VK_ESCAPE:
+        Close();
+        break;
+    case VK_SPACE:
+        // The blank is typed here: on its way to the focused control it would press a button.
+        if (shift & (ssCtrl | ssAlt)) return;
+        Type(L' ');
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+void TProgramSearch::Type(wchar_t ch)
+{
+    if (FText.size() >= MaxTextLength) return;
+    SetText(FText + ch);
+}
+
+void TProgramSearch::Backspace()
+{
+    std::wstring text = FText;
+    if (!text.empty()) text.pop_back();
+    if (!text.empty() && IsLowSurrogate(FText.back()) && text.back() >= 0xD800 && text.back() <= 0xDBFF)
+        text.pop_back();
+    if (text.empty()) Close();
+    else SetText(text);
+}
+
+void TProgramSearch::SetText(const std::wstring& text)
+{
+    FText = text;
+    FResults = FIndex.Find(FText);
+    FList->SetText(FText);
+    FList->SetRowCount(static_cast<int>(FResults.size()));
+}
+
+void TProgramSearch::ReadEntries()
+{
+    TProgramEntryLister lister;
+    // Both Programs folders, whichever of them the tree shows.
+    const std::vector<std::wstring> folders = SearchedProgramsFolders(FForm.TreeRoot());
+    for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
+    if (LinkList) lister.AddQuickLinks(*LinkList);
+    FEntries = std::move(lister.Entries());
+    FIcons.assign(FEntries.size(), NotAsked);
+    FPlainFolderIcon = NotAsked;
+    FIndex.Assign(FEntries);
+}
+
+void TProgramSearch::FollowTree()
+{
+    if (!FList) return;
+    TShellTreeView* tree = FForm.ShellTreeView1;
+    FList->SetBounds(tree->Left(), tree->Top(), tree->Width(), tree->Height());
+    FList->SetColor(tree->Color());
+    FList->Font().Assign(tree->Font());
+}
+
+void TProgramSearch::Open(const std::wstring& text)
+{
+    if (!FList) {
+        FList = new TSearchResultList(&FForm);
+        FList->SetImages(SystemImageList);
+        FList->SetVisible(false);
+        FList->SetParent(&FForm);
+        FList->OnGetRow = [this](int row, TResultRow& content) { GetRow(row, content); };
+        FList->OnFetchIcon = [this](int row) { return FetchIcon(row); };
+        FList->OnChoose = [this](int row) { Choose(row); };
+    }
+    FollowTree();
+    FFocusBefore = GetFocus();
+    // Filled and put on top while it is hidden, and shown only once the tree is gone, the list
+    // has its frame and scroll bar drawn once: each drawing of them costs the first key about
+    // as much as drawing its rows.
+    FList->HandleNeeded();
+    SetWindowPos(FList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetText(text);
+    FActive = true;
+    FForm.ShellTreeView1->Hide();
+    FList->Show();
+    // The list takes the focus so that the hidden tree gets no keys or wheel turns meanwhile.
+    FList->SetFocus();
+}
+
+void TProgramSearch::Close()
+{
+    if (!FActive) return;
+    FActive = false;
+    FText.clear();
+    FResults.clear();
+    TShellTreeView* tree = FForm.ShellTreeView1;
+    tree->Show();
+    const bool listFocused = GetFocus() == FList->HandleIfAllocated();
+    FList->Hide();
+    FList->SetRowCount(0);
+    if (!listFocused) return;
+    if (FFocusBefore && IsWindow(FFocusBefore) && IsWindowVisible(FFocusBefore) && IsWindowEnabled(FFocusBefore) &&
+        GetAncestor(FFocusBefore, GA_ROOT) == FForm.HandleIfAllocated())
+        ::SetFocus(FFocusBefore);
+    else if (tree->CanFocus())
+        tree->SetFocus();
+}
+
+void TProgramSearch::Choose(int row)
+{
+    // A drag or a command of the launcher under way: nothing starts, as in the tree.
+    if (row < 0 || row >= ResultCount() || FForm.Tag() != 0) return;
+    const TProgramEntry entry = Result(row);
+    switch (entry.Kind) {
+    case TEntryKind::Program:
+        // An entry removed since the list was read starts nothing; the search stays open.
+        FForm.LaunchFile(entry.Path);
+        break;
+    case TEntryKind::QuickLink:
+        FForm.LaunchQuickLink(entry.Path);
+        break;
+    case TEntryKind::Folder:
+        Close();
+        ShowFolder(entry.Path);
+        break;
+    }
+}
+
+void TProgramSearch::ShowFolder(const std::wstring& path)
+{
+    TShellTreeView* tree = FForm.ShellTreeView1;
+    TTreeNode* node = tree->Items().GetFirstNode();
+    if (!node) return;
+    std::wstring current = RemoveBackslash(NodePath(node));
+    if (current.empty() || path.size() <= current.size() + 1 || !SameText(path.substr(0, current.size()), current) ||
+        path[current.size()] != L'\\')
+        return;
+    size_t start = current.size() + 1;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) end = path.size();
+        current = path.substr(0, end);
+        // Opening a folder reads its children.
+        node->Expand(false);
+        TTreeNode* child = node->GetFirstChild();
+        while (child && !SameText(NodePath(child), current)) child = child->GetNextSibling();
+        if (!child) break;
+        node = child;
+        start = end + 1;
+    }
+    node->Expand(false);
+    tree->SetSelected(node);
+    if (tree->HandleAllocated() && node->ItemId()) TreeView_EnsureVisible(tree->Handle(), node->ItemId());
+    if (tree->CanFocus() && GetActiveWindow() == FForm.HandleIfAllocated()) tree->SetFocus();
+}
+
+void TProgramSearch::GetRow(int row, TResultRow& content)
+{
+    if (row < 0 || row >= ResultCount()) return;
+    const size_t index = FResults[static_cast<size_t>(row)];
+    const TProgramEntry& entry = FEntries[index];
+    content.Name = entry.Name;
+    content.Location = entry.Kind == TEntryKind::QuickLink ? QuickLinkLocation : entry.Folder;
+    content.Icon = FIcons[index];
+}
+
+bool TProgramSearch::FetchIcon(int row)
+{
+    if (row < 0 || row >= ResultCount()) return false;
+    const size_t index = FResults[static_cast<size_t>(row)];
+    if (FIcons[index] != NotAsked) return false;
+    IconOf(index);
+    return true;
+}
+
+int TProgramSearch::IconOf(size_t index)
+{
+    if (FIcons[index] != NotAsked) return FIcons[index];
+    const TProgramEntry& entry = FEntries[index];
+    int icon;
+    // Every folder without a desktop.ini has the shell's one folder icon: asked once.
+    if (entry.PlainFolder && FPlainFolderIcon != NotAsked) icon = FPlainFolderIcon;
+    else icon = SmallIconIndex(entry.Path);
+    if (entry.PlainFolder) FPlainFolderIcon = icon;
+    FIcons[index] = icon;
+    return icon;
+}

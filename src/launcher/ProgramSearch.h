@@ -1,0 +1,83 @@
+#pragma once
+// Finding a program by typing in the launcher. A printable character typed while the launcher
+// is active (whichever of its controls has the focus) starts a search; the typed text and the
+// entries it finds show in a result list that covers the program tree until the text is empty
+// again or Esc clears it, and the tree then comes back as it was. The list for the whole text
+// typed so far is computed while each key is handled, so Enter always acts on exactly what was
+// typed. Choosing an entry starts it as the tree starts its entries; choosing a folder shows it
+// in the tree, opened and selected.
+//
+// Nothing is read before the first character: the entries of both Programs folders and the
+// quick links are read then (ProgramEntries), at every new search, and an entry's icon once its
+// row has been drawn.
+#include "launcher/ProgramEntries.h"
+#include "util/SearchMatch.h"
+#include "win/Control.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TMainForm;
+class TSearchResultList;
+struct TResultRow;
+
+class TProgramSearch {
+public:
+    explicit TProgramSearch(TMainForm& form);
+    ~TProgramSearch();
+    TProgramSearch(const TProgramSearch&) = delete;
+    TProgramSearch& operator=(const TProgramSearch&) = delete;
+
+    // The launcher's preview of what is typed, before the control with the focus sees it: a
+    // key or character that the search takes is set to 0. While a search is open every typed
+    // key is the search's (the blank included); a search never starts with a blank.
+    void KeyDown(WORD& key, TShiftState shift);
+    void KeyPress(wchar_t& key);
+
+    // Whether the result list shows (a search is open).
+    bool Active() const { return FActive; }
+    const std::wstring& Text() const { return FText; }
+    // Lays the list over the tree again, with the tree's bounds, colour and font: after the
+    // launcher's size or the tree's font has changed.
+    void FollowTree();
+
+    // The result list; null before the first search.
+    TSearchResultList* List() const { return FList; }
+    // The entries that the text finds, best first.
+    int ResultCount() const { return static_cast<int>(FResults.size()); }
+    const TProgramEntry& Result(int row) const { return FEntries.at(FResults.at(static_cast<size_t>(row))); }
+    // Everything the search can find, read at its first character; and how many of those have
+    // had their icon asked for.
+    const std::vector<TProgramEntry>& Entries() const { return FEntries; }
+    size_t IconsAsked() const;
+
+private:
+    // Whether typing may start a search now: the launcher is the active window and showing, and
+    // no dialog, drag or other command of it is under way.
+    bool MayStart() const;
+    void ReadEntries();
+    // Shows the list over the tree with the entries that text finds.
+    void Open(const std::wstring& text);
+    void Close();
+    void SetText(const std::wstring& text);
+    void Type(wchar_t ch);
+    void Backspace();
+    void Choose(int row);
+    // Opens the tree down to the folder at the path, and opens and selects that folder.
+    void ShowFolder(const std::wstring& path);
+    void GetRow(int row, TResultRow& content);
+    bool FetchIcon(int row);
+    int IconOf(size_t entry);
+
+    TMainForm& FForm;
+    TSearchResultList* FList = nullptr;  // owned by the launcher window
+    std::vector<TProgramEntry> FEntries;
+    std::vector<int> FIcons;  // per entry; NotAsked until its row is drawn
+    int FPlainFolderIcon;
+    TSearchIndex FIndex;
+    std::vector<size_t> FResults;
+    std::wstring FText;
+    bool FActive = false;
+    HWND FFocusBefore = nullptr;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// Finding entries by typed text. The typed text and the entries' names and folder paths are
+// compared in one folded form, in which letter case and accents do not count, as the user's
+// locale folds them ("uber" finds "Überprüfung", "cafe" finds "Café").
+//
+// The typed text is cut into words at blanks. Every word must be found in an entry's name or in
+// its folder path, and the entry ranks by its weakest word:
+//   1. the name starts with the word;
+//   2. a word of the name starts with it (a word of a name begins after a blank, "-", "_" or
+//      ".", and where a lower-case letter is followed by an upper-case one);
+//   3. the name contains it;
+//   4. the folder path contains it.
+// The whole text (its words joined by one blank) ranks the same way against the name when that
+// is better, so that "visual studio" puts "Visual Studio Code" before "Studio Visual". Entries of
+// one rank follow the natural order of their names (NaturalCompare).
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TSearchRank : int { srNone = 0, srNameStart = 1, srWordStart = 2, srInName = 3, srInFolder = 4 };
+
+// Folds texts for comparing: each character as the user's locale writes it in lower case, with
+// its accents (combining marks) taken off; a character may fold to none or to several. The
+// locale is asked once per character and object.
+class TTextFolder {
+public:
+    std::wstring Fold(const std::wstring& text);
+    // The same, and for each position of the folded text whether a word of the original text
+    // begins there.
+    std::wstring Fold(const std::wstring& text, std::vector<bool>& wordStarts);
+    // The same, appended to folded and to wordStarts: many texts fold into one store without a
+    // string or list of their own.
+    void FoldAppend(const std::wstring& text, std::wstring& folded, std::vector<bool>& wordStarts);
+
+private:
+    const std::wstring& FoldChar(wchar_t c);
+    std::wstring FAscii[128];
+    bool FAsciiKnown[128] = {};
+    std::map<wchar_t, std::wstring> FOther;
+    std::vector<unsigned short> FTypes;  // the character types (CT_CTYPE1) of the text being folded
+};
+
+// The typed text, folded and cut into words.
+class TSearchText {
+public:
+    TSearchText(TTextFolder& folder, const std::wstring& typed);
+    // Whether the text has no word (it is empty or blanks only): it finds nothing.
+    bool Empty() const { return FWords.empty(); }
+    // The rank of an entry by its folded name (with its word starts) and its folded folder path.
+    TSearchRank Rank(const std::wstring& name, const std::vector<bool>& wordStarts, const std::wstring& folder) const;
+    // The same for a folded name whose word starts begin at wordStarts[startsAt].
+    TSearchRank Rank(std::wstring_view name, const std::vector<bool>& wordStarts, size_t startsAt,
+                     std::wstring_view folder) const;
+
+private:
+    std::vector<std::wstring> FWords;
+    std::wstring FWhole;
+};
+
+// A list of entries to search, each a name and a folder path as the user sees them.
+class TSearchIndex {
+public:
+    struct TEntry {
+        std::wstring Name;
+        std::wstring Folder;
+    };
+    // Replaces the entries (a list of anything with a Name and a Folder, such as TEntry): each is
+    // folded, and all are put in the natural order of their names, once.
+    template <class TList>
+    void Assign(const TList& entries)
+    {
+        Assign(entries.size(), [&entries](size_t i) { return TEntryRef{entries[i].Name, entries[i].Folder}; });
+    }
+    size_t Count() const { return FItems.size(); }
+    // The positions (in the list given to Assign) of the entries that the typed text finds, best
+    // first; none for a text without a word.
+    std::vector<size_t> Find(const std::wstring& typed);
+
+private:
+    struct TEntryRef {
+        const std::wstring& Name;
+        const std::wstring& Folder;
+    };
+    void Assign(size_t count, const std::function<TEntryRef(size_t)>& entry);
+
+    struct TItem {
+        size_t NameStart, NameLength;  // of the folded name in FNames (and its word starts in FWordStarts)
+        size_t Folder;                 // the folded folder path in FFolders
+        size_t Order;                  // position in the natural order of the names
+    };
+    TTextFolder FFolder;
+    // The folded names one after the other, and where their words begin: a few thousand
+    // entries make two stores, not a string and a list each.
+    std::wstring FNames;
+    std::vector<bool> FWordStarts;
+    std::vector<std::wstring> FFolders;
+    std::vector<TItem> FItems;
+};

@@ -1,0 +1,576 @@
+// Finding a program by typing in the launcher window, in-process: keys and characters posted to
+// whichever of the window's controls has the focus, as the keyboard delivers them, with a
+// fixture Start menu in both Programs folders of the test prefix and quick links of its own.
+#include "LauncherTestSupport.h"
+#include "controls/GraphicButton.h"
+#include "launcher/Globals.h"
+#include "launcher/MainForm.h"
+#include "launcher/ProgramSearch.h"
+#include "launcher/ProgramTree.h"
+#include "launcher/QuickLinks.h"
+#include "launcher/SearchResultList.h"
+#include "launcher/Startup.h"
+#include "support/TestSupport.h"
+#include "util/ShellUtils.h"
+#include "win/Application.h"
+#include "win/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace launchertest;
+using namespace orbtest;
+
+namespace {
+
+struct ProgramSearch : ::testing::Test {
+    ScratchFolder Scratch;
+    std::wstring User = UserProgramsFolder();
+    std::wstring Common = RemoveBackslash(TCustomShellTreeView::RootFolderPath(L"rfCommonPrograms"));
+    std::wstring Notepad = WindowsFolder() + L"\\notepad.exe";
+    std::wstring Folder = User + L"\\Zq Suche";
+    std::wstring Tools = Folder + L"\\Zq Werkzeuge";
+    std::wstring Calculator = Tools + L"\\Zq Rechner.lnk";
+    std::wstring Bill = User + L"\\Zq Rechnung.lnk";
+    std::wstring CommonBill = Common + L"\\Zq Rechnung.lnk";
+    std::wstring Shared = Common + L"\\Zq Gemeinsam.lnk";
+    std::wstring Cafe = Folder + L"\\Zq Café Übersicht.lnk";
+    bool TimedOut = false;
+
+    void SetUp() override
+    {
+        ResetProgramState();
+        Recorded().Reset();
+        CreateDirectoryW(Folder.c_str(), nullptr);
+        CreateDirectoryW(Tools.c_str(), nullptr);
+        for (const std::wstring& link : {Calculator, Bill, CommonBill, Shared, Cafe})
+            ASSERT_TRUE(CreateShortcut(link, Notepad)) << testing::PrintToString(link);
+        DataFolder = Scratch.Path();
+        StartProgram();
+    }
+    void TearDown() override
+    {
+        if (MainForm) ExitSequence();
+        ResetProgramState();
+        DeleteTree(Folder);
+        for (const std::wstring& link : {Bill, CommonBill, Shared}) DeleteFileW(link.c_str());
+    }
+    void StartProgram()
+    {
+        CreateSystemImageList();
+        LoadLinkList();
+        LinkList->Add(L"Zq Schnell\t" + Notepad);
+        LinkList->Add(L"-");
+        LinkList->Add(L"Zq Ohne Tab");
+        MainForm = new TMainForm(nullptr);
+        MainForm->SetTreeRoot(L"rfPrograms");
+    }
+    TModalResult RunModal(std::function<void()> action)
+    {
+        TimedOut = false;
+        LaterScope later;
+        later(100, std::move(action));
+        later(15000, [this] {
+            if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) {
+                TimedOut = true;
+                MainForm->SetModalResult(mrAbort);
+            }
+        });
+        return MainForm->ShowModal();
+    }
+    bool StillRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    TShellTreeView* Tree() const { return MainForm->ShellTreeView1; }
+    TProgramSearch* Search() const { return MainForm->Search(); }
+    bool Searching() const { return Search() && Search()->Active(); }
+    TSearchResultList* List() const { return Search() ? Search()->List() : nullptr; }
+
+    // Where the keyboard's messages go: the window with the focus.
+    static HWND Focus()
+    {
+        HWND focus = GetFocus();
+        return focus ? focus : MainForm->ShellTreeView1->Handle();
+    }
+    // Posts the text as typed, without handling it: a character each, and the blank as its key
+    // (whose character follows only when nobody takes the key).
+    static void Post(const std::wstring& text)
+    {
+        for (wchar_t c : text) {
+            if (c == L' ') PostMessageW(Focus(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+            else PostMessageW(Focus(), WM_CHAR, c, 1);
+        }
+    }
+    static void PostKey(WORD key)
+    {
+        PostMessageW(Focus(), WM_KEYDOWN, key, 1);
+        PostMessageW(Focus(), WM_KEYUP, key, 0xC0000001);
+    }
+    static void Type(const std::wstring& text)
+    {
+        Post(text);
+        Application->ProcessMessages();
+    }
+    static void Press(WORD key)
+    {
+        PostKey(key);
+        Application->ProcessMessages();
+    }
+    std::vector<std::wstring> Rows() const
+    {
+        std::vector<std::wstring> rows;
+        for (int i = 0; Search() && i < Search()->ResultCount(); ++i) {
+            TResultRow row;
+            List()->OnGetRow(i, row);
+            rows.push_back(row.Name + L"|" + row.Location);
+        }
+        return rows;
+    }
+    TTreeNode* NodeOf(const std::wstring& path) const
+    {
+        for (TTreeNode* n = Tree()->Items().GetFirstNode(); n; n = n->GetNext()) {
+            TShellFolder* item = static_cast<TShellTreeNode*>(n)->Folder();
+            if (item && SameText(item->PathName(), path)) return n;
+        }
+        return nullptr;
+    }
+    // The screen point in the middle of a row, with the pointer put there when move is set.
+    POINT RowPoint(int row, bool move)
+    {
+        RECT r = List()->RowRect(row);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = p;
+        ClientToScreen(List()->Handle(), &screen);
+        if (move) SetCursorPos(screen.x, screen.y);
+        return p;
+    }
+};
+
+TEST_F(ProgramSearch, TypingFindsAProgramInAFolderNeverOpenedAndEnterStartsItAsTheTreeDoes)
+{
+    AddMenuSelection = true;
+    const int links = LinkList->Count();
+    bool hiddenAtLaunch = false;
+    TModalResult result = RunModal([&] {
+        ASSERT_EQ(NodeOf(Calculator), nullptr) << "the folder was read before";
+        SideEffects().ShellExecuteFn = [&](HWND owner, LPCWSTR op, LPCWSTR file, LPCWSTR params, LPCWSTR dir, INT show) {
+            hiddenAtLaunch = !IsWindowVisible(MainForm->Handle());
+            Recorded().ShellExecutes.push_back(
+                ShellExecuteCall{owner, op, file, L"", L"", show, params == nullptr, dir == nullptr});
+            return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+        };
+        Post(L"rechner");
+        PostKey(VK_RETURN);
+        Application->ProcessMessages();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(hiddenAtLaunch);
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    const ShellExecuteCall& call = Recorded().ShellExecutes[0];
+    EXPECT_EQ(call.Owner, MainForm->Handle());
+    EXPECT_EQ(call.Operation, L"open");
+    EXPECT_EQ(call.File, L"\"" + Calculator + L"\"");
+    EXPECT_TRUE(call.ParametersNull);
+    EXPECT_TRUE(call.DirectoryNull);
+    EXPECT_EQ(call.ShowCmd, SW_SHOW);
+    // With AddMenuSelection on it joins the quick links, as from the tree.
+    ASSERT_EQ(LinkList->Count(), links + 1);
+    EXPECT_EQ((*LinkList)[links], L"Zq Rechner\t" + Calculator);
+}
+
+TEST_F(ProgramSearch, EnterActsOnTheListOfEverythingTypedBeforeIt)
+{
+    // "zq rech" finds "Zq Rechner" first; "zq rechnu" only "Zq Rechnung". Every key is in the
+    // queue before the first is handled.
+    RunModal([&] {
+        Post(L"zq rechnu");
+        PostKey(VK_RETURN);
+        Application->ProcessMessages();
+    });
+    EXPECT_FALSE(TimedOut);
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Bill + L"\"");
+}
+
+TEST_F(ProgramSearch, RowsShowNameAndWhereEachLivesFromBothProgramsFoldersAndTheQuickLinks)
+{
+    RunModal([&] {
+        Type(L"zq");
+        ASSERT_TRUE(Searching());
+        EXPECT_EQ(List()->Text(), L"zq");
+        EXPECT_EQ(List()->Selected(), 0);
+        // Names that start with the text in natural order, then those found by folder path;
+        // the entry that both Programs folders hold shows once; no separator or link without
+        // a path.
+        const std::vector<std::wstring> expected = {
+            L"Zq Café Übersicht|Zq Suche", L"Zq Gemeinsam|",          L"Zq Rechner|Zq Suche\\Zq Werkzeuge",
+            L"Zq Rechnung|",               L"Zq Schnell|Quick link", L"Zq Suche|",
+            L"Zq Werkzeuge|Zq Suche",
+        };
+        EXPECT_EQ(Rows(), expected);
+        Press(VK_ESCAPE);
+        Type(L"cafe UB");  // letter case and accents do not count
+        EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Zq Café Übersicht|Zq Suche"});
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(ProgramSearch, AFolderFoundOpensInTheTreeSelected)
+{
+    RunModal([&] {
+        Type(L"zq werkzeuge");
+        // The folder, then what it holds (found by its folder path).
+        ASSERT_EQ(Search()->ResultCount(), 2);
+        EXPECT_EQ(Search()->Result(0).Kind, TEntryKind::Folder);
+        EXPECT_EQ(Search()->Result(1).Path, Calculator);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Searching());
+        EXPECT_TRUE(IsWindowVisible(Tree()->Handle()));
+        TTreeNode* tools = NodeOf(Tools);
+        ASSERT_NE(tools, nullptr);
+        EXPECT_EQ(Tree()->Selected(), tools);
+        EXPECT_TRUE(tools->Expanded());
+        EXPECT_TRUE(tools->Parent()->Expanded());
+        EXPECT_TRUE(Tree()->Focused());
+        EXPECT_TRUE(StillRunning());
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(ProgramSearch, BackspaceToEmptyAndEscBringTheTreeBackAsItWas)
+{
+    struct TreeState {
+        TTreeNode* Selected;
+        HTREEITEM FirstVisible;
+        std::set<TTreeNode*> Expanded;
+        bool operator==(const TreeState& o) const
+        {
+            return Selected == o.Selected && FirstVisible == o.FirstVisible && Expanded == o.Expanded;
+        }
+    };
+    auto state = [this] {
+        TreeState s{Tree()->Selected(), TreeView_GetFirstVisible(Tree()->Handle()), {}};
+        for (TTreeNode* n = Tree()->Items().GetFirstNode(); n; n = n->GetNext())
+            if (n->Expanded()) s.Expanded.insert(n);
+        return s;
+    };
+    TModalResult result = RunModal([&] {
+        TTreeNode* folder = NodeOf(Folder);
+        ASSERT_NE(folder, nullptr);
+        folder->Expand(false);
+        Tree()->SetSelected(NodeOf(Cafe));
+        SendMessageW(Tree()->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        Tree()->SetFocus();
+        const TreeState before = state();
+
+        Type(L"zq");
+        ASSERT_TRUE(Searching());
+        EXPECT_FALSE(IsWindowVisible(Tree()->Handle()));
+        EXPECT_TRUE(IsWindowVisible(List()->Handle()));
+        EXPECT_EQ(List()->BoundsRect().left, Tree()->BoundsRect().left);
+        EXPECT_EQ(List()->BoundsRect().bottom, Tree()->BoundsRect().bottom);
+        EXPECT_EQ(List()->Width(), Tree()->Width());
+        Press(VK_DOWN);
+        Press(VK_BACK);
+        EXPECT_TRUE(Searching());
+        EXPECT_EQ(List()->Text(), L"z");
+        Press(VK_BACK);
+        EXPECT_FALSE(Searching());
+        EXPECT_TRUE(IsWindowVisible(Tree()->Handle()));
+        EXPECT_FALSE(IsWindowVisible(List()->Handle()));
+        EXPECT_TRUE(Tree()->Focused());
+        EXPECT_TRUE(state() == before) << "the tree changed under the search";
+
+        Type(L"x");
+        EXPECT_TRUE(Searching());
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(Searching());
+        EXPECT_TRUE(state() == before) << "the tree changed under the search";
+        EXPECT_TRUE(StillRunning());
+        // A second Esc closes the launcher as always.
+        Press(VK_ESCAPE);
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(ProgramSearch, TypedKeysAreTheSearchsWhereverTheFocusIsAndNeverStartItWithABlank)
+{
+    // What reaches the button, which has the focus, while a search is open.
+    std::vector<WORD> buttonKeys;
+    TGraphicButton* button = MainForm->GraphicButton4;
+    TKeyEvent buttonKeyDown = button->OnKeyDown;
+    button->OnKeyDown = [&](TObject* sender, WORD& key, TShiftState shift) {
+        if (Searching()) buttonKeys.push_back(key);
+        buttonKeyDown(sender, key, shift);
+    };
+    RunModal([&] {
+        button->SetFocus();
+        ASSERT_TRUE(button->Focused());
+        Type(L" ");
+        EXPECT_FALSE(Searching());
+        // While the keep-open mark is set (a dialog, a drag) typing starts nothing.
+        MainForm->SetTag(1);
+        Type(L"zq");
+        EXPECT_FALSE(Searching());
+        MainForm->SetTag(0);
+
+        Type(L"zq re");
+        ASSERT_TRUE(Searching());
+        EXPECT_EQ(List()->Text(), L"zq re");
+        EXPECT_TRUE(buttonKeys.empty()) << "the blank's key reached the button";
+        // Esc is the search's: it ends the search, not the launcher (as it would on the button).
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(Searching());
+        EXPECT_TRUE(StillRunning());
+        EXPECT_TRUE(button->Focused());
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(FolderForm, nullptr) << "a key reached the button";
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(ProgramSearch, KeysMoveTheHighlightWhichFollowsOnlyARealPointerMoveAndAClickStarts)
+{
+    RunModal([&] {
+        Type(L"zq");
+        ASSERT_GE(Search()->ResultCount(), 7);
+        const int last = Search()->ResultCount() - 1;
+        Press(VK_END);
+        EXPECT_EQ(List()->Selected(), last);
+        Press(VK_UP);
+        EXPECT_EQ(List()->Selected(), last - 1);
+        Press(VK_HOME);
+        EXPECT_EQ(List()->Selected(), 0);
+        Press(VK_NEXT);
+        EXPECT_EQ(List()->Selected(), std::min(last, List()->VisibleRows() - 1));
+        Press(VK_PRIOR);
+        EXPECT_EQ(List()->Selected(), 0);
+        Press(VK_DOWN);
+        Press(VK_DOWN);
+        EXPECT_EQ(List()->Selected(), 2);
+        Press(VK_HOME);
+
+        // A move that the system makes up where the pointer rests leaves the highlight alone.
+        POINT row2 = RowPoint(2, false);
+        PostMouse(List()->Handle(), WM_MOUSEMOVE, row2.x, row2.y);
+        Application->ProcessMessages();
+        EXPECT_EQ(List()->Selected(), 0);
+        row2 = RowPoint(2, true);
+        PostMouse(List()->Handle(), WM_MOUSEMOVE, row2.x, row2.y);
+        Application->ProcessMessages();
+        EXPECT_EQ(List()->Selected(), 2);
+        ASSERT_EQ(Search()->Result(2).Path, Calculator);
+        PostMouse(List()->Handle(), WM_LBUTTONDOWN, row2.x, row2.y, MK_LBUTTON);
+        PostMouse(List()->Handle(), WM_LBUTTONUP, row2.x, row2.y);
+        Application->ProcessMessages();
+    });
+    EXPECT_FALSE(TimedOut);
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Calculator + L"\"");
+}
+
+TEST_F(ProgramSearch, AQuickLinkOpensAsTheQuickLinkMenuOpensItAndIsNotRecordedAgain)
+{
+    AddMenuSelection = true;
+    const int links = LinkList->Count();
+    TModalResult result = RunModal([&] {
+        Type(L"zq ohne");
+        EXPECT_EQ(Search()->ResultCount(), 0);
+        Press(VK_RETURN);  // nothing to start
+        EXPECT_TRUE(StillRunning());
+        Press(VK_ESCAPE);
+        Type(L"schnell");
+        ASSERT_EQ(Search()->ResultCount(), 1);
+        Press(VK_RETURN);
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(result, mrCancel);
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Notepad + L"\"");
+    EXPECT_EQ(LinkList->Count(), links);
+}
+
+TEST_F(ProgramSearch, TheListTakesTheTreesBoundsAndFontSize)
+{
+    RunModal([&] {
+        Type(L"zq");
+        ASSERT_TRUE(Searching());
+        EXPECT_EQ(List()->Font().Height(), Tree()->Font().Height());
+        MainForm->LargeFont1Click(nullptr);
+        EXPECT_EQ(List()->Font().Height(), Tree()->Font().Height());
+        EXPECT_EQ(List()->Font().Size(), 12);
+        MainForm->SetBounds(MainForm->Left(), MainForm->Top(), MainForm->Width() + 60, MainForm->Height() + 40);
+        Application->ProcessMessages();
+        RECT list = List()->BoundsRect(), tree = Tree()->BoundsRect();
+        EXPECT_TRUE(EqualRect(&list, &tree));
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+}
+
+TEST_F(ProgramSearch, EachRowIsDrawnInItsPlaceAndTheRestInTheListsColour)
+{
+    RunModal([&] {
+        Type(L"zq rech");
+        ASSERT_EQ(Search()->ResultCount(), 2);
+        const TColor back = ColorToRGB(List()->Color()), highlight = ColorToRGB(clMenuHighlight);
+        ASSERT_NE(back, highlight);
+        const RECT first = List()->RowRect(0), second = List()->RowRect(1);
+        // Whether a row shows its name: pixels of another colour than its own background where
+        // the name stands (right of the icon).
+        auto showsName = [&](const TBitmap& shot, const RECT& row, TColor rowBack) {
+            int other = 0;
+            for (int y = row.top; y < row.bottom; ++y)
+                for (int x = row.left + 30; x < row.left + 90; ++x) other += shot.PixelColor(x, y) != rowBack;
+            return other > 10;
+        };
+        // The whole list, as the window draws it for a picture of it.
+        TBitmap shot;
+        CaptureWindow(List()->Handle(), shot);
+        ASSERT_FALSE(shot.Empty());
+        EXPECT_EQ(shot.PixelColor(1, (first.top + first.bottom) / 2), highlight);
+        EXPECT_EQ(shot.PixelColor(1, (second.top + second.bottom) / 2), back);
+        EXPECT_EQ(shot.PixelColor(1, second.bottom + 2), back);
+        EXPECT_EQ(shot.PixelColor(shot.Width() - 2, shot.Height() - 2), back);
+        EXPECT_TRUE(showsName(shot, first, highlight));
+        EXPECT_TRUE(showsName(shot, second, back));
+        // The icons arrive row by row, each drawing its row only: read from the window itself,
+        // every row has its icon and still its name.
+        EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
+        Application->ProcessMessages();
+        TBitmap screen;
+        screen.SetSize(List()->ClientWidth(), List()->ClientHeight());
+        HDC dc = GetDC(List()->Handle());
+        BitBlt(screen.Canvas().Handle(), 0, 0, screen.Width(), screen.Height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(List()->Handle(), dc);
+        GdiFlush();
+        for (const RECT& row : {first, second}) {
+            const TColor rowBack = row.top == first.top ? highlight : back;
+            int icon = 0;
+            for (int y = row.top; y < row.bottom; ++y)
+                for (int x = row.left; x < row.left + 24; ++x) icon += screen.PixelColor(x, y) != rowBack;
+            EXPECT_GT(icon, 10);
+            EXPECT_TRUE(showsName(screen, row, rowBack));
+        }
+        EXPECT_EQ(screen.PixelColor(1, second.bottom + 2), back);
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+}
+
+TEST_F(ProgramSearch, BadInputGivesAListOrNoneAndNeverStartsWhatIsGone)
+{
+    RunModal([&] {
+        // Text of 300 characters: the list is empty and the text stops growing at 256.
+        Type(std::wstring(300, L'q'));
+        ASSERT_TRUE(Searching());
+        EXPECT_EQ(Search()->ResultCount(), 0);
+        EXPECT_EQ(List()->Text().size(), 256u);
+        Press(VK_ESCAPE);
+
+        // A folder removed while the search is open: its entry starts nothing.
+        Type(L"zq werkzeuge");
+        ASSERT_EQ(Search()->ResultCount(), 2);
+        DeleteTree(Tools);
+        Press(VK_DOWN);
+        ASSERT_EQ(Search()->Result(List()->Selected()).Path, Calculator);
+        Press(VK_RETURN);
+        EXPECT_TRUE(StillRunning());
+        EXPECT_TRUE(Searching());
+        // The folder itself: the search closes, and the tree shows the folder that held it.
+        Press(VK_UP);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Searching());
+        EXPECT_EQ(Tree()->Selected(), NodeOf(Folder));
+        EXPECT_TRUE(StillRunning());
+        // The next search reads the folders anew.
+        Type(L"zq rechner");
+        EXPECT_TRUE(Searching());
+        EXPECT_EQ(Search()->ResultCount(), 0);
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(ProgramSearch, IconsAreAskedForTheRowsDrawnOnly)
+{
+    for (int i = 0; i < 300; ++i) WriteFileBytes(Folder + L"\\Zq Eintrag " + std::to_wstring(i) + L".txt", "");
+    RunModal([&] {
+        Type(L"zq eintrag");
+        ASSERT_EQ(Search()->ResultCount(), 300);
+        // Drawn first, the icons looked up afterwards while nothing else waits.
+        UpdateWindow(List()->Handle());
+        EXPECT_EQ(Search()->IconsAsked(), 0u);
+        EXPECT_TRUE(List()->IconsPending());
+        EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
+        const size_t visible = static_cast<size_t>(List()->VisibleRows()) + 1;
+        EXPECT_GT(Search()->IconsAsked(), visible / 2);
+        EXPECT_LE(Search()->IconsAsked(), visible);
+        Press(VK_END);
+        EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
+        EXPECT_GT(Search()->IconsAsked(), visible);
+        EXPECT_LE(Search()->IconsAsked(), 2 * visible);
+        // Each drawn row shows the icon that the shell gives its entry.
+        const int last = Search()->ResultCount() - 1;
+        TResultRow row;
+        List()->OnGetRow(last, row);
+        EXPECT_EQ(row.Icon, SmallIconIndex(Search()->Result(last).Path));
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+}
+
+TEST_F(ProgramSearch, EveryEntryIsNamedAsTheTreeNamesIt)
+{
+    // Beside the shortcuts: a program, an internet shortcut, files with and without an
+    // extension, a file and a folder that a desktop.ini names.
+    ASSERT_TRUE(CopyFileW(Notepad.c_str(), (Folder + L"\\Zq Editor.exe").c_str(), FALSE));
+    WriteFileBytes(Folder + L"\\Zq Seite.url", "[InternetShortcut]\r\nURL=http://example.com/\r\n");
+    WriteFileBytes(Folder + L"\\Zq Notiz.txt", "");
+    WriteFileBytes(Folder + L"\\Zq Liesmich", "");
+    WriteFileBytes(Tools + L"\\Zq Lizenz.txt", "");
+    auto desktopIni = [](const std::wstring& folder, const std::string& text) {
+        const std::wstring path = folder + L"\\desktop.ini";
+        WriteFileBytes(path, text);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    };
+    desktopIni(Tools, "[LocalizedFileNames]\r\nZq Lizenz.txt=Zq Lokale Lizenz\r\n");
+    const std::wstring named = Folder + L"\\Zq Eigener Name";
+    CreateDirectoryW(named.c_str(), nullptr);
+    WriteFileBytes(named + L"\\Zq Innen.txt", "");
+    desktopIni(named, "[.ShellClassInfo]\r\nLocalizedResourceName=Zq Lokaler Ordner\r\n");
+
+    std::set<std::wstring> tree, found;
+    RunModal([&] {
+        TTreeNode* top = NodeOf(Folder);
+        ASSERT_NE(top, nullptr);
+        top->Expand(true);
+        for (TTreeNode* n = top; n && (n == top || n->Level() > top->Level()); n = n->GetNext()) {
+            std::wstring folder;
+            for (TTreeNode* p = n->Parent(); p && p->Parent(); p = p->Parent())
+                folder = p->Text() + (folder.empty() ? L"" : L"\\") + folder;
+            tree.insert(folder + L"|" + n->Text());
+        }
+        Type(L"zq");
+        for (const TProgramEntry& e : Search()->Entries())
+            if (e.Path.rfind(Folder, 0) == 0) found.insert(e.Folder + L"|" + e.Name);
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_GE(tree.size(), 11u);
+    EXPECT_EQ(found, tree);
+}
+
+}  // namespace

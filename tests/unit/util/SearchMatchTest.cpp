@@ -1,0 +1,125 @@
+#include "util/SearchMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Show(const std::wstring& text) { return testing::PrintToString(text); }
+
+TEST(SearchMatch, FoldingIgnoresCaseAndAccents)
+{
+    struct Case {
+        std::wstring Text, Expected;
+    };
+    const Case cases[] = {
+        {L"Überprüfung", L"uberprufung"},
+        {L"Café", L"cafe"},
+        {L"CAFE\u0301", L"cafe"},  // the accent as a combining mark of its own
+        {L"ÆØ Straße", L"æø straße"},  // letters without a base letter stay themselves
+        {L"Ab-C_d.E", L"ab-c_d.e"},
+        {L"", L""},
+    };
+    TTextFolder folder;
+    for (const Case& c : cases) EXPECT_EQ(folder.Fold(c.Text), c.Expected) << Show(c.Text);
+}
+
+TEST(SearchMatch, RankOfOneEntry)
+{
+    struct Case {
+        std::wstring Typed, Name, Folder;
+        TSearchRank Expected;
+    };
+    const Case cases[] = {
+        // One word: the name's start, a word's start, inside the name, the folder path.
+        {L"word", L"Word", L"", srNameStart},
+        {L"WORD", L"word", L"", srNameStart},
+        {L"uber", L"Überprüfung", L"", srNameStart},
+        {L"cafe", L"Café", L"", srNameStart},
+        {L"café", L"CAFE", L"", srNameStart},
+        {L"prüf", L"Überprüfung", L"", srInName},
+        {L"word", L"Microsoft Word", L"", srWordStart},
+        {L"code", L"vs-code", L"", srWordStart},
+        {L"tool", L"my_tool", L"", srWordStart},
+        {L"ini", L"setup.ini", L"", srWordStart},
+        {L"studio", L"VisualStudio", L"", srWordStart},
+        {L"ord", L"WORD", L"", srInName},  // no lower-to-upper change inside
+        {L"soft", L"Microsoft Word", L"", srInName},
+        {L"12", L"Programm 12", L"", srWordStart},
+        {L"2", L"Programm 12", L"", srInName},
+        {L"office", L"Word", L"Office Tools", srInFolder},
+        {L"tools", L"Word", L"Office\\Tools", srInFolder},
+        {L"excel", L"Word", L"Office", srNone},
+        {L"word", L"Wörterbuch", L"", srNone},
+        // Several words: each must be found, the weakest counts; the whole text may do better.
+        {L"mic word", L"Microsoft Word", L"", srWordStart},
+        {L"word mic", L"Microsoft Word", L"", srWordStart},
+        {L"word office", L"Word", L"Office Tools", srInFolder},
+        {L"word excel", L"Microsoft Word", L"Office", srNone},
+        {L"visual studio", L"Visual Studio Code", L"", srNameStart},
+        {L"visual studio", L"Studio Visual", L"", srWordStart},
+        {L"  word   pad ", L"WordPad", L"", srWordStart},
+        // No word at all finds nothing.
+        {L"", L"Word", L"", srNone},
+        {L"   ", L"Word", L"", srNone},
+    };
+    TTextFolder folder;
+    for (const Case& c : cases) {
+        std::vector<bool> starts;
+        std::wstring name = folder.Fold(c.Name, starts);
+        TSearchText text(folder, c.Typed);
+        EXPECT_EQ(text.Rank(name, starts, folder.Fold(c.Folder)), c.Expected)
+            << Show(c.Typed) << " in " << Show(c.Name) << " / " << Show(c.Folder);
+    }
+}
+
+TEST(SearchMatch, FindOrdersByRankThenNaturalOrderOfNames)
+{
+    const std::vector<TSearchIndex::TEntry> entries = {
+        {L"Password Safe", L""},   {L"Microsoft Word", L""}, {L"WordPad", L"Zubehör"},
+        {L"Word", L"Office Tools"}, {L"Office Tools", L""},  {L"Wörterbuch", L""},
+        {L"Editor 10", L""},       {L"Editor 2", L""},       {L"editor", L"Zubehör"},
+        {L"Editor 2", L"Alt"},     {L"Zubehör", L""},       {L"Editor1", L""},
+    };
+    struct Case {
+        std::wstring Typed;
+        std::vector<std::wstring> Expected;  // name, "/" and folder of each entry found, in order
+    };
+    const Case cases[] = {
+        {L"word", {L"Word/Office Tools", L"WordPad/Zubehör", L"Microsoft Word/", L"Password Safe/"}},
+        {L"office", {L"Office Tools/", L"Word/Office Tools"}},
+        {L"zubehor", {L"Zubehör/", L"editor/Zubehör", L"WordPad/Zubehör"}},
+        // Ties by natural order: 2 before 10; of names that it tells not apart, the one whose
+        // runs end first ("editor", "Editor1"), then the order of the list.
+        {L"edit", {L"editor/Zubehör", L"Editor1/", L"Editor 2/", L"Editor 2/Alt", L"Editor 10/"}},
+        {L"w b", {L"Wörterbuch/", L"WordPad/Zubehör"}},  // "b" in the folder path only: weakest
+        {L"nothing", {}},
+        {L"", {}},
+    };
+    TSearchIndex index;
+    index.Assign(entries);
+    EXPECT_EQ(index.Count(), entries.size());
+    for (const Case& c : cases) {
+        std::vector<std::wstring> found;
+        for (size_t i : index.Find(c.Typed)) found.push_back(entries[i].Name + L"/" + entries[i].Folder);
+        EXPECT_EQ(found, c.Expected) << Show(c.Typed);
+    }
+}
+
+TEST(SearchMatch, LongTextAndManyEntriesGiveAnAnswer)
+{
+    std::vector<TSearchIndex::TEntry> entries;
+    for (int i = 0; i < 3000; ++i) entries.push_back({L"Programm " + std::to_wstring(i), L"Gruppe " + std::to_wstring(i % 7)});
+    entries.push_back({std::wstring(250, L'x'), L""});
+    TSearchIndex index;
+    index.Assign(entries);
+    EXPECT_EQ(index.Find(std::wstring(200, L'x')).size(), 1u);
+    EXPECT_TRUE(index.Find(std::wstring(251, L'x')).empty());
+    std::vector<size_t> found = index.Find(L"programm 29");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(entries[found.front()].Name, L"Programm 29");
+}
+
+}  // namespace

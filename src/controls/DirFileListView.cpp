@@ -362,7 +362,7 @@ void TCustomDirFileListView::DblClick()
             SetPath(target);
         } else if (FileExists(target)) {
             std::wstring folder = FolderPart(target);
-            SideEffects().ShellExecuteFn(Handle(), nullptr, target.c_str(), nullptr, folder.c_str(), SW_HIDE);
+            SideEffects().ShellExecuteFn(Handle(), nullptr, target.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
         }
     }
     TListView::DblClick();

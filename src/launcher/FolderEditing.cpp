@@ -105,7 +105,13 @@ bool UsableFolderName(const std::wstring& typed)
 
 TMainForm::TKeepOpen::TKeepOpen(TMainForm& form) : FForm(form) { FForm.SetTag(1); }
 
-TMainForm::TKeepOpen::~TKeepOpen() { FForm.SetTag(0); }
+TMainForm::TKeepOpen::~TKeepOpen()
+{
+    // Esc or Enter that ended the dialog, the drag or the shell's confirmation may still be
+    // held, and its repeats would reach the launcher: they would close it or start an entry.
+    if (Application) Application->IgnoreHeldKeys();
+    FForm.SetTag(0);
+}
 
 bool TMainForm::RootSelected() const { return IsRoot(ShellTreeView1->Selected()); }
 

@@ -69,6 +69,13 @@ const wchar_t* LinkPathOfRow(const TListItem* row)
     return subItems.empty() ? L"" : subItems[0].c_str();
 }
 
+// The entry of LinkList that a row stands for. A line without a TAB (a "-" that the menu
+// draws as a separator, for one) is a row without a path column, and goes back as it came.
+std::wstring LinkEntryOfRow(const TListItem* row)
+{
+    return row->SubItems().empty() ? row->Caption() : row->Caption() + L"\t" + LinkPathOfRow(row);
+}
+
 // ---- Button glyphs ----
 
 // Drawn on a 16 x 16 grid: "." the transparent background, "#" the outline, "o" the body.
@@ -287,7 +294,11 @@ void TLinkForm::FormShow(TObject*)
     for (int i = 0; LinkList && i < LinkList->Count(); ++i) {
         const std::wstring& entry = (*LinkList)[i];
         size_t tab = entry.find(L'\t');
-        if (tab == std::wstring::npos) continue;
+        if (tab == std::wstring::npos) {
+            // Kept in its place with its whole text as the name: no path, so no icon.
+            ListView1->Items().Add()->SetCaption(entry);
+            continue;
+        }
         AddRow(entry.substr(0, tab), entry.substr(tab + 1));
     }
     rows.EndUpdate();
@@ -299,7 +310,7 @@ void TLinkForm::FormClose(TObject*, TCloseAction&)
     if (!LinkList) return;
     LinkList->Clear();
     const TListItems& rows = ListView1->Items();
-    for (int i = 0; i < rows.Count(); ++i) LinkList->Add(rows[i]->Caption() + L"\t" + LinkPathOfRow(rows[i]));
+    for (int i = 0; i < rows.Count(); ++i) LinkList->Add(LinkEntryOfRow(rows[i]));
 }
 
 void TLinkForm::FormDestroy(TObject*)
@@ -404,13 +415,14 @@ void TLinkForm::MoveSelectedRow(int offset)
     const int index = row->Index();
     const std::wstring caption = row->Caption();
     const std::wstring path = LinkPathOfRow(row);
+    const bool hasPath = !row->SubItems().empty();
     const int image = row->ImageIndex();
     row->Delete();
     // Counted after the deletion; a place before the first or past the last is the end, so
     // the first row moved up goes to the end and the last row moved down stays last.
     TListItem* moved = ListView1->Items().Insert(index + offset);
     moved->SetCaption(caption);
-    moved->AddSubItem(path);
+    if (hasPath) moved->AddSubItem(path);
     moved->SetImageIndex(image);
     ListView1->SetSelected(moved);
     moved->MakeVisible(false);

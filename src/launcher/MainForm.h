@@ -65,6 +65,7 @@ public:
     void CloseLauncher();
 
     // Holds the keep-open mark for a scope: set at its start, cleared however the scope ends.
+    // Keys still held at its end act no more until released (TApplication::IgnoreHeldKeys).
     class TKeepOpen {
     public:
         explicit TKeepOpen(TMainForm& form);

@@ -22,9 +22,9 @@ namespace {
 // What start-up learnt about links.dat, for the save at exit.
 struct LinkFileState {
     TextEncoding Encoding = TextEncoding::Ansi;
-    // False when the file exists but was not read: writing the list would replace links that
-    // the program never saw.
-    bool MayWrite = true;
+    // How the read went: a file that was not read, or not whole, holds links that the list
+    // lacks, and the save keeps them (SaveLineListFile).
+    LineListResult Read = LineListResult::NotFound;
 };
 LinkFileState LinkFile;
 }  // namespace
@@ -35,14 +35,13 @@ void LoadLinkList()
 {
     LinkList = new TStringList();
     LinkFile = LinkFileState{};
-    LineListResult result = ReadLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
-    LinkFile.MayWrite = result == LineListResult::Ok || result == LineListResult::NotFound;
+    LinkFile.Read = ReadLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
 }
 
 void SaveLinkList()
 {
-    if (!LinkList || !LinkFile.MayWrite || !StartupOk) return;
-    WriteLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
+    if (!LinkList || !StartupOk) return;
+    SaveLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding, LinkFile.Read);
 }
 
 void FreeLinkList()

@@ -15,13 +15,14 @@ void FreeSystemImageList();
 // The file of the quick links: links.dat in DataFolder.
 std::wstring LinkFilePath();
 // Creates LinkList and fills it from links.dat when that file exists, remembering the file's
-// encoding for the save. A file that exists but cannot be read (too large, locked, no access)
-// leaves the list empty and is marked as not to be written back.
+// encoding and how the read went for the save. A file that exists but cannot be read (too
+// large, locked, no access) leaves the list empty.
 void LoadLinkList();
-// Writes LinkList back to links.dat in the encoding it was read in (ANSI for a new file),
-// replacing the file atomically. Nothing is written when the file could not be read at start,
-// or when start-up was abandoned (StartupOk false): the list then holds nothing that the file
-// lacks, and the folder is one that failed its write test. A failed write leaves the old file
+// Writes LinkList back to links.dat in the encoding it was read in (ANSI for a new file, UTF-8
+// once a link does not fit the ANSI code page), replacing the file atomically. A file that was
+// read cut or was too large is first set aside under a free name beside it; one that could not
+// be opened at start is not written, nor is anything when start-up was abandoned (StartupOk
+// false): the folder is one that failed its write test. A failed write leaves the old file
 // whole and is not reported; the program ends either way.
 void SaveLinkList();
 void FreeLinkList();

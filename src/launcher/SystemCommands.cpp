@@ -10,9 +10,21 @@ void OpenQuoted(HWND owner, const std::wstring& path)
     SideEffects().ShellExecuteFn(owner, L"open", quoted.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-ToolStart ControlPanelTool() { return ToolStart{L"rundll32.exe", L"Shell32,Control_RunDLL"}; }
+namespace {
+// A program of the system folder by its full path in double quotes: a program of that name in
+// the current folder or on the search path is never the one started.
+std::wstring SystemProgram(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    std::wstring path = n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring();
+    return L"\"" + AddBackslash(path) + name + L"\"";
+}
+}  // namespace
 
-ToolStart VersionInfoTool() { return ToolStart{L"rundll32.exe", L"Shell32,ShellAboutA"}; }
+ToolStart ControlPanelTool() { return ToolStart{SystemProgram(L"rundll32.exe"), L"Shell32,Control_RunDLL"}; }
+
+ToolStart VersionInfoTool() { return ToolStart{SystemProgram(L"winver.exe"), nullptr}; }
 
 ToolStart RunDialogTool(const std::wstring& programFile)
 {

@@ -17,8 +17,11 @@ struct ToolStart {
     std::wstring File;
     const wchar_t* Parameters;
 };
-ToolStart ControlPanelTool();   // rundll32.exe Shell32,Control_RunDLL
-ToolStart VersionInfoTool();    // rundll32.exe Shell32,ShellAboutA
+// The control panel: rundll32.exe of the system folder with "Shell32,Control_RunDLL"; the
+// version box: the system's own winver.exe. Both by their full paths in double quotes, never
+// found through the search path (which holds the current folder).
+ToolStart ControlPanelTool();
+ToolStart VersionInfoTool();
 // run.exe from the folder of the program file, the whole path in double quotes so that a
 // folder with blanks stays one file name; exactly one backslash before "run.exe", also for a
 // program at a drive root.

@@ -3,6 +3,7 @@
 #include "framework/FormManager.h"
 #include "layout/SizeManager.h"
 #include "rundialog/FitPath.h"
+#include "rundialog/PathEdit.h"
 #include "rundialog/Placeholder.h"
 #include "rundialog/Program.h"
 #include "win/Application.h"
@@ -144,7 +145,8 @@ void TMainForm::CreatePathPanel()
     PaintBox1->SetBounds(0, 0, 21, 19);
     PaintBox1->OnPaint = [this](TObject* s) { PaintBox1Paint(s); };
 
-    Edit1 = CreateNamed<TEdit>(this, L"Edit1");
+    // Esc closes the path completion's open list rather than the dialog.
+    Edit1 = CreateNamed<TPathEdit>(this, L"Edit1");
     Edit1->SetParent(Panel1);
     Edit1->SetBounds(23, 3, 553, 14);
     Edit1->SetBorderStyle(bsNone);
@@ -198,9 +200,8 @@ void TMainForm::CreateParams(TCreateParams& params)
 void TMainForm::FormCreate(TObject*)
 {
     ListBox1->BeginUpdate();
-    LineListResult read = ReadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
+    FHistoryRead = ReadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
     ListBox1->EndUpdate();
-    FHistoryWritable = read == LineListResult::Ok || read == LineListResult::NotFound;
 
     std::wstring runFile;
     // A value that cannot be read (another registry type) counts as absent; "Ok" writes it anew.
@@ -235,9 +236,8 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 
 void TMainForm::FormDestroy(TObject*)
 {
-    if (!FHistoryWritable) return;
     // A failed write leaves the old file whole (it is replaced in one step); nothing is shown.
-    WriteLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
+    SaveLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding, FHistoryRead);
 }
 
 void TMainForm::FormResize(TObject*) { SizeManager1->ResizeForm(); }

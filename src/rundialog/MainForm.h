@@ -77,7 +77,7 @@ private:
 
     std::wstring FHistoryFile;
     TextEncoding FHistoryEncoding = TextEncoding::Ansi;
-    // False when runfiles.dat exists but could not be read: it is then never written, so that
-    // content this run never saw is not replaced.
-    bool FHistoryWritable = true;
+    // How runfiles.dat was read: one that was not read whole is set aside or left alone at the
+    // end (SaveLineListFile), so that content this run never saw is not replaced.
+    LineListResult FHistoryRead = LineListResult::NotFound;
 };

@@ -110,7 +110,45 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& tempora
     return UniqueFile();
 }
 
+// The text through the code page and back without flags: what a code page that takes no
+// conversion flags (UTF-8 as the system's code page, for one) makes of it.
+bool SurvivesRoundTrip(UINT codePage, const std::wstring& text, int length)
+{
+    int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return false;
+    std::string bytes(static_cast<size_t>(needed), '\0');
+    int got = WideCharToMultiByte(codePage, 0, text.data(), length, &bytes[0], needed, nullptr, nullptr);
+    return got > 0 && DecodeCodePage(codePage, bytes.data(), static_cast<size_t>(got)) == text;
+}
+
 }  // namespace
+
+bool FitsAnsiCodePage(const std::wstring& text)
+{
+    if (text.empty()) return true;
+    if (text.size() > INT_MAX / 4) return false;
+    const int length = static_cast<int>(text.size());
+    // Without WC_NO_BEST_FIT_CHARS the system writes look-alikes ("a" for "\u0101") and does
+    // not count them as defaults. The answer is taken from a real conversion, not from the
+    // size query, which not every system fills in.
+    int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed > 0) {
+        std::string bytes(static_cast<size_t>(needed), '\0');
+        BOOL usedDefault = FALSE;
+        int got = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, &bytes[0], needed, nullptr,
+                                      &usedDefault);
+        if (got > 0) return !usedDefault;
+    }
+    return SurvivesRoundTrip(CP_ACP, text, length);
+}
+
+TextEncoding EncodingForWriting(const TStrings& lines, TextEncoding found)
+{
+    if (found != TextEncoding::Ansi) return found;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (!FitsAnsiCodePage(lines[i])) return TextEncoding::Utf8;
+    return TextEncoding::Ansi;
+}
 
 namespace {
 // As DecodeLineList; cut tells whether the text stopped before the end of the bytes (a NUL, or
@@ -209,7 +247,7 @@ LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines
     // keeps the user's protection on both.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
-    const std::string bytes = EncodeLineList(lines, encoding);
+    const std::string bytes = EncodeLineList(lines, EncodingForWriting(lines, encoding));
     std::wstring temporaryPath;
     {
         UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
@@ -228,4 +266,58 @@ LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines
         return LineListResult::WriteFailed;
     }
     return LineListResult::Ok;
+}
+
+namespace {
+// "<path>.damaged-YYYYMMDD-HHMMSS", and "-<n>" after it from the second try on.
+std::wstring DamagedFileName(const std::wstring& path, const SYSTEMTIME& time, int attempt)
+{
+    wchar_t stamp[40];
+    wsprintfW(stamp, L".damaged-%04u%02u%02u-%02u%02u%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
+              time.wMinute, time.wSecond);
+    std::wstring name = path + stamp;
+    if (attempt > 1) name += L"-" + std::to_wstring(attempt);
+    return name;
+}
+}  // namespace
+
+std::wstring SetDamagedFileAside(const std::wstring& path)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::wstring aside = DamagedFileName(path, now, attempt);
+        // No MOVEFILE_REPLACE_EXISTING: an earlier copy is never replaced.
+        if (MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return aside;
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+    }
+    return std::wstring();
+}
+
+LineListResult SaveLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding,
+                                LineListResult readResult)
+{
+    switch (readResult) {
+    case LineListResult::Ok:
+    case LineListResult::NotFound:
+        break;
+    case LineListResult::Cut:
+    case LineListResult::TooLarge: {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            // Gone meanwhile: nothing is left to keep.
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) break;
+            return LineListResult::WriteFailed;
+        }
+        // Write-protected: kept as it is, like any write-protected file.
+        if (attributes & FILE_ATTRIBUTE_READONLY) return LineListResult::WriteFailed;
+        if (SetDamagedFileAside(path).empty()) return LineListResult::WriteFailed;
+        break;
+    }
+    default:
+        return LineListResult::WriteFailed;
+    }
+    return WriteLineListFile(path, lines, encoding);
 }

@@ -19,15 +19,25 @@
 // Writing
 // - Every entry is written followed by CR LF, the last one included, after the mark of the
 //   encoding (none for ANSI). An empty list writes only the mark, so 0 bytes in ANSI.
-// - Characters that the ANSI code page cannot hold are written as its default character
-//   (usually "?"); entries that hold CR, LF or NUL are written as they are and so read back
-//   split or cut. Only the Unicode encodings keep every list exactly.
+// - A list found in ANSI (or with no file yet) stays ANSI as long as every entry survives the
+//   way through the code page. An entry that would not (a character the code page lacks, or
+//   one it would only write as a look-alike) makes the file UTF-8 with its mark: a name or path
+//   written with "?" in it would be lost for good. Reading keeps that encoding from then on.
+// - Entries that hold CR, LF or NUL are written as they are and so read back split or cut.
 // - The file is replaced atomically: the text goes to a temporary file beside the target (same
 //   folder, named after it with ".<process id>-<n>.tmp" appended), is flushed to disk, and is
 //   then moved over the target with MoveFileExW (MOVEFILE_REPLACE_EXISTING |
 //   MOVEFILE_WRITE_THROUGH). On any failure the temporary file is deleted and the old file, if
 //   there was one, is left whole. The new file has default attributes and security.
 // - A write-protected (read-only) file is never replaced: the write fails at once.
+//
+// Saving at a program's end (SaveLineListFile)
+// - A file that was read whole, or that did not exist, is written.
+// - A file that was read cut or not read for its size still holds what the list lacks: it is
+//   first renamed to a free name beside it, "<name>.damaged-YYYYMMDD-HHMMSS" (local time), with
+//   "-2", "-3", ... added when that name is taken, so the user keeps the old bytes and the new
+//   entries both. When the rename fails, nothing is written.
+// - A file that could not be opened at all (locked, no access) is never written.
 //
 // None of these functions throws for an I/O failure; they answer with a LineListResult.
 #include "win/StringList.h"
@@ -57,6 +67,13 @@ enum class LineListResult {
 // ours, and reading it would only tie up memory.
 constexpr uint64_t MaxLineListFileSize = 64ull * 1024 * 1024;
 
+// Whether the text survives the way through the system's ANSI code page unchanged: no
+// character becomes the code page's default character and none a best-fit look-alike.
+bool FitsAnsiCodePage(const std::wstring& text);
+// The encoding in which a list found in the encoding given is written: that one, except that a
+// list found in ANSI with an entry that does not fit the code page is written in UTF-8.
+TextEncoding EncodingForWriting(const TStrings& lines, TextEncoding found);
+
 // Decodes the bytes of a line-list file into lines (the list is replaced) and tells the
 // encoding that they were found in.
 TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines);
@@ -65,10 +82,20 @@ std::string EncodeLineList(const TStrings& lines, TextEncoding encoding);
 
 // Reads the file into lines (the list is replaced) and its encoding. Unless the result is Ok or
 // Cut, the list is empty and the encoding is Ansi. A caller that got TooLarge, ReadFailed or Cut
-// should not write the file back later: it would replace content that it never saw.
+// must not simply write the file back later: it would replace content that it never saw
+// (SaveLineListFile keeps it).
 LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding);
-// Replaces the file with the lines in the encoding (see Writing above). Ok or WriteFailed.
+// Replaces the file with the lines, in the encoding it was found in as far as that holds them
+// (EncodingForWriting; see Writing above). Ok or WriteFailed.
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);
+
+// Renames a damaged file to a free name beside it (see Saving above) and gives back the new
+// path; empty when it could not be renamed.
+std::wstring SetDamagedFileAside(const std::wstring& path);
+// The save at a program's end of a list that its start read from the file with the result
+// given (see Saving above). Ok, or WriteFailed when nothing was written.
+LineListResult SaveLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding,
+                                LineListResult readResult);
 
 // Called by WriteLineListFile after the temporary file has been written, flushed and closed,
 // just before it replaces the target. Null in the programs; a test sets it to interrupt the

@@ -145,6 +145,35 @@ bool TApplication::IsKeyMsg(const MSG& msg)
     return form->DialogKey(key, KeyboardShiftState());
 }
 
+void TApplication::IgnoreHeldKeys()
+{
+    // The state as of the messages handled so far: a key whose release is still queued counts
+    // as held, and its key-up clears it.
+    for (int key = 1; key < 256; ++key)
+        if (GetKeyState(key) < 0) FHeldKeys.set(static_cast<size_t>(key));
+}
+
+bool TApplication::IsHeldKeyRepeat(const MSG& msg)
+{
+    if (FHeldKeys.none()) return false;
+    const size_t key = msg.wParam & 0xFF;
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (!FHeldKeys.test(key)) return false;
+        // Bit 30: the key was down before this message, so this is the same press repeated.
+        if (msg.lParam & (LPARAM(1) << 30)) return true;
+        FHeldKeys.reset(key);
+        return false;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        FHeldKeys.reset(key);
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool TApplication::ProcessMessage(MSG& msg)
 {
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
@@ -152,6 +181,7 @@ bool TApplication::ProcessMessage(MSG& msg)
         FTerminated = true;
         return true;
     }
+    if (IsHeldKeyRepeat(msg)) return true;
     bool handled = false;
     try {
         handled = IsKeyMsg(msg);

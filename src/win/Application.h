@@ -5,6 +5,7 @@
 #include "win/Component.h"
 
 #include <windows.h>
+#include <bitset>
 #include <exception>
 #include <functional>
 #include <string>
@@ -29,6 +30,11 @@ public:
     const std::wstring& Title() const { return FTitle; }
     void SetTitle(const std::wstring& title);
 
+    // From now on, the keys that are held down reach no window until they are released: their
+    // repeated key-downs are dropped. A window that gets the activation back from a dialog
+    // closed with Esc or Enter must not take the key still held as a press of its own.
+    void IgnoreHeldKeys();
+
     // Handles every message that is waiting, then returns.
     void ProcessMessages();
     // Handles one message, waiting for one if none is there.
@@ -51,6 +57,8 @@ public:
 
 private:
     bool ProcessMessage(MSG& msg);
+    // Whether the message is a repeat of a key held since IgnoreHeldKeys, to be dropped.
+    bool IsHeldKeyRepeat(const MSG& msg);
     bool IsKeyMsg(const MSG& msg);
     static LRESULT CALLBACK OwnerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -61,6 +69,7 @@ private:
     std::wstring FTitle;
     bool FTerminated = false;
     TForm* FMainForm = nullptr;
+    std::bitset<256> FHeldKeys;
 };
 
 // The program's application object; exists from the program's start to its end.

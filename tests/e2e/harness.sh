@@ -39,6 +39,10 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     screenshot "$ARTIFACTS/$CASE-failure.png"
+    # Which window had the keyboard, and which were shown: a window that kept or lost the
+    # activation is most of what a failed case can tell after the fact.
+    echo "--- focus: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)"
+    echo "--- visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd '|')"
     [ -s "$work/program.log" ] && { echo "--- program output"; tail -20 "$work/program.log"; }
     exit 1
 }

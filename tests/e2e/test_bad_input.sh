@@ -1,7 +1,7 @@
 # Whatever the user's machine holds (a damaged or huge links.dat, settings of the wrong type or
 # out of range, a placement off the screen, odd entries in the Start menu), the launcher shows
-# its window on the screen, ends on Esc, and leaves the user's data as it was. Each case prints
-# one "case:" line with what was seen.
+# its window on the screen, ends on Esc, and loses none of the user's data: a damaged links.dat
+# is kept beside the new one. Each case prints one "case:" line with what was seen.
 source "$(dirname "${BASH_SOURCE[0]}")/launcher_window.sh"
 key='HKCU\Software\Corvalin\Orbelle\1.0'
 data="$(launcher_data_folder)" || fail "no data folder"
@@ -11,7 +11,7 @@ gone="$TESTBIN/probe-gone.exe"
 fixture="0 Orbelle Fremdes"
 long_name="$(printf 'L%.0s' $(seq 246)).txt"
 case_cleanup() {
-    rm -f "$links" "$gone"
+    rm -f "$links" "$links".damaged-* "$gone"
     [ -n "${programs:-}" ] && rm -f "$programs/Kaputt.lnk" "$programs/Fehlt.lnk" "$programs/$long_name"
     wine_run "$probe" --remove-menu-entry "$fixture"
 }
@@ -41,23 +41,33 @@ option() {  # the type and data of an option after a run
 }
 
 # ---- links.dat ----
+# Each file is one the launcher cannot read whole: at the end it is set aside beside links.dat
+# as it was, and links.dat holds what the run read of it (the printf format given, if any).
 links_case() {
-    local name="$1" before after
+    local name="$1" expected="${2-}" before aside
     wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
+    rm -f "$links".damaged-*
     before="$(sha1sum <"$links")"
     run_launcher "$name"
-    after="$(sha1sum <"$links")"
-    [ "$before" = "$after" ] || fail "$name: links.dat changed"
-    echo "case: $name: $SHOWN; links.dat unchanged"
+    aside=("$links".damaged-*)
+    [ "${#aside[@]}" = 1 ] && [ -f "${aside[0]}" ] || fail "$name: the damaged links.dat was not set aside"
+    [ "$(sha1sum <"${aside[0]}")" = "$before" ] || fail "$name: the links.dat set aside is not the one found"
+    [ -f "$links" ] || fail "$name: no new links.dat"
+    if [ $# -ge 2 ]; then
+        printf "$expected" >"$work/expected-links"
+        cmp -s "$links" "$work/expected-links" || { od -c "$links" | head; fail "$name: the new links.dat"; }
+    fi
+    echo "case: $name: $SHOWN; kept as ${aside[0]##*/}, links.dat written anew"
+    rm -f "${aside[@]}"
 }
 head -c 65536 /dev/urandom >"$links"
 links_case "links.dat of random bytes"
 { printf 'Editor\tC:\\editor.exe\r\n'; head -c 100000000 /dev/zero; } >"$links"
-links_case "links.dat of 100 MB"
+links_case "links.dat of 100 MB" ""
 printf '\xff\xfeE\0\t\0C\0\r\0\n\0X' >"$links"
-links_case "links.dat in UTF-16 with an odd byte count"
+links_case "links.dat in UTF-16 with an odd byte count" '\xff\xfeE\0\t\0C\0\r\0\n\0'
 printf 'Editor\tC:\\editor.exe\r\n\0Spiel\tC:\\spiel.exe\r\n' >"$links"
-links_case "links.dat with a NUL in the middle"
+links_case "links.dat with a NUL in the middle" 'Editor\tC:\\editor.exe\r\n'
 rm -f "$links"
 
 # ---- registry ----

@@ -1,7 +1,8 @@
 # The link manager as a user meets it: the dots button opens "Dateilinks verwalten" on the
-# remembered folder, the file chosen there is added with the plus button, Esc closes the dialog,
-# the new link is in the quick-link menu at once (choosing it starts it), and after the program
-# ends it is in links.dat and the folder is remembered.
+# remembered folder, the file chosen there is added with the plus button, Esc closes the dialog
+# (and only the dialog, even held down), the new link is in the quick-link menu at once
+# (choosing it starts it), and after the program ends it is in links.dat and the folder is
+# remembered.
 source "$(dirname "${BASH_SOURCE[0]}")/launcher_window.sh"
 fixture_unix="$WINEPREFIX/drive_c/Orbelle Linkprobe"
 fixture='C:\Orbelle Linkprobe'
@@ -56,7 +57,11 @@ sleep 0.3
 xdotool click 1
 sleep 0.7
 screenshot "$ARTIFACTS/link-manager-added.png" >/dev/null
-xdotool key Escape
+# Esc held past the keyboard's repeat delay, as a busy machine may hold a key between its
+# press and its release: the repeats must not reach the launcher once the dialog is gone.
+xdotool keydown Escape
+sleep 1.2
+xdotool keyup Escape
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Dateilinks verwalten$' >/dev/null 2>&1 || break
     sleep 0.2

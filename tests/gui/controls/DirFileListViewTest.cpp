@@ -297,7 +297,8 @@ TEST_F(DirFileListTest, ADoubleClickOnAFileOpensItThroughTheShell)
     EXPECT_EQ(call.File, file);
     EXPECT_TRUE(call.ParametersNull);
     EXPECT_EQ(call.Directory, fixture.Root() + L"\\");
-    EXPECT_EQ(call.ShowCmd, SW_HIDE);
+    // Shown: a program started hidden would run unseen.
+    EXPECT_EQ(call.ShowCmd, SW_SHOWNORMAL);
     EXPECT_EQ(list->Path(), fixture.Root());
     EXPECT_EQ(doubles, 1);
 }

@@ -199,6 +199,43 @@ TEST_F(DirectoryTreeTest, TheComputerAndTheDrivesHaveTheirPaths)
     EXPECT_TRUE(tree->Selected()->Parent()->Expanded());
 }
 
+// Every ASCII letter in the other case: "C:\Abc" gives "c:\aBC".
+std::wstring OtherCase(const std::wstring& path)
+{
+    std::wstring other = path;
+    for (wchar_t& c : other) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+        else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return other;
+}
+
+TEST_F(DirectoryTreeTest, APathInAnotherLetterCaseReachesTheFolderAsTheDiskNamesIt)
+{
+    // Mixed case on disk, asked for with every letter of the whole path the other way round.
+    fixture.AddFolder(L"GroSS und Klein");
+    const std::wstring inner = fixture.AddFolder(L"GroSS und Klein\\UnterOrdner");
+    tree->SetDirectory(OtherCase(inner));
+    TTreeNode* selected = tree->Selected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Text(), L"UnterOrdner");
+    EXPECT_EQ(selected->Parent()->Text(), L"GroSS und Klein");
+    // Directory follows the selection: the names as the tree shows them.
+    const std::wstring directory = tree->Directory();
+    EXPECT_EQ(directory, tree->GetPath(selected));
+    const std::wstring tail = L"\\GroSS und Klein\\UnterOrdner";
+    ASSERT_GT(directory.size(), tail.size());
+    EXPECT_EQ(directory.substr(directory.size() - tail.size()), tail);
+    EXPECT_TRUE(SameText(directory, inner)) << directory;
+
+    // The same folder in yet another case, with a trailing backslash, is no change.
+    changes = 0;
+    tree->SetDirectory(OtherCase(directory) + L"\\");
+    EXPECT_EQ(tree->Selected(), selected);
+    EXPECT_EQ(tree->Directory(), directory);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(DirectoryTreeTest, NewDirectoryCreatesTheFolderAndSelectsIt)
 {
     TTreeNode* alpha = Child(RootNode(), L"alpha");

@@ -10,6 +10,7 @@
 #include "launcher/LinkForm.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/Startup.h"
+#include "launcher/SystemCommands.h"
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
@@ -136,7 +137,7 @@ TEST_F(LauncherKeys, TheBlankOrEnterOnAFocusedButtonIsItsClick)
     };
     const Case cases[] = {
         {"Ausführen", 3, VK_SPACE, L"\"" + OwnFolder() + L"run.exe\"", L""},
-        {"Systemsteuerung", 1, VK_RETURN, L"rundll32.exe", L"Shell32,Control_RunDLL"},
+        {"Systemsteuerung", 1, VK_RETURN, ControlPanelTool().File, L"Shell32,Control_RunDLL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

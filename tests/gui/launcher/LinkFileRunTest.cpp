@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace launchertest;
 using namespace orbtest;
@@ -26,6 +27,19 @@ namespace {
 
 const wchar_t* const FolderName = L"Zz Schnellstart";
 const wchar_t* const EntryName = L"Zz Rechner, neu";
+
+// The files beside links.dat that hold damaged ones set aside, by name.
+std::vector<std::wstring> SetAside(const std::wstring& linkFile)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((linkFile + L".damaged-*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(entry.cFileName);
+    while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
 
 struct LinkFileRun : ::testing::Test {
     std::wstring Programs = UserProgramsFolder();
@@ -40,6 +54,7 @@ struct LinkFileRun : ::testing::Test {
         // Where this build keeps its data: the same place start-up will look.
         ResolveDataFolder();
         LinkFile = LinkFilePath();
+        DeleteSetAside();
         ResetProgramState();
         ASSERT_TRUE(CreateDirectoryW((Programs + L"\\" + FolderName).c_str(), nullptr) ||
                     GetLastError() == ERROR_ALREADY_EXISTS);
@@ -50,9 +65,16 @@ struct LinkFileRun : ::testing::Test {
         DeleteTree(Programs + L"\\" + FolderName);
         SetFileAttributesW(LinkFile.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(LinkFile.c_str());
+        DeleteSetAside();
         DeleteProgramKey();
         SetProgramRegistryKey(L"");
         ResetProgramState();
+    }
+
+    void DeleteSetAside() const
+    {
+        const std::wstring folder = LinkFile.substr(0, LinkFile.find_last_of(L'\\') + 1);
+        for (const std::wstring& name : SetAside(LinkFile)) DeleteFileW((folder + name).c_str());
     }
 
     // One start of the program: phase A, then, unless start-up was abandoned, phase B with the
@@ -141,25 +163,41 @@ TEST_F(LinkFileRun, WithTheOptionOffAStartedProgramDoesNotJoinTheLinks)
 }
 
 // A file whose text stops before its end (damaged, or not one of ours) is shown as far as it
-// goes and never written back: that would drop the rest.
-TEST_F(LinkFileRun, AFileWhoseTextIsCutShortIsLeftAsItWas)
+// goes. At the end it is set aside beside the new links.dat, so that neither the links added
+// in the run nor the bytes the run never understood are lost.
+TEST_F(LinkFileRun, AFileWhoseTextIsCutShortIsSetAsideAndTheNewLinksAreWritten)
 {
-    const std::string files[] = {
-        std::string("Editor\tC:\\editor.exe\r\n\0Spiel\tC:\\spiel.exe\r\n", 43),
-        std::string("\xFF\xFE" "E\0\t\0C\0\r\0\n\0X", 13),
-    };
-    for (const std::string& before : files) {
-        ResetProgramState();
-        Recorded().Reset();
-        WriteFileBytes(LinkFile, before);
-        size_t shownLinks = 0;
-        RunProgram([&] {
-            shownLinks = static_cast<size_t>(LinkList->Count());
-            MainForm->CloseLauncher();
-        });
-        EXPECT_EQ(shownLinks, 1u);
-        EXPECT_EQ(ReadFileBytes(LinkFile), before);
-    }
+    const std::string cut("Editor\tC:\\editor.exe\r\n\0Spiel\tC:\\spiel.exe\r\n", 43);
+    WriteFileBytes(LinkFile, cut);
+    SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
+    SetDword(OptionsKey, L"AddMenuSelection", 1);
+    size_t shownLinks = 0;
+    RunProgram([&] {
+        shownLinks = static_cast<size_t>(LinkList->Count());
+        ClickNode(Node(FolderName));
+        ClickNode(Node(EntryName));
+    });
+    EXPECT_EQ(shownLinks, 1u);
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    const std::string path(Entry.begin(), Entry.end());  // ASCII only
+    EXPECT_EQ(ReadFileBytes(LinkFile), "Editor\tC:\\editor.exe\r\nZz Rechner, neu\t" + path + "\r\n");
+    const std::vector<std::wstring> first = SetAside(LinkFile);
+    ASSERT_EQ(first.size(), 1u);
+    const std::wstring folder = LinkFile.substr(0, LinkFile.find_last_of(L'\\') + 1);
+    EXPECT_EQ(ReadFileBytes(folder + first[0]), cut);
+
+    // A later run finds another damaged file: that one is kept too, under a name of its own.
+    const std::string dangling("\xFF\xFE" "E\0\t\0C\0\r\0\n\0X", 13);
+    WriteFileBytes(LinkFile, dangling);
+    ResetProgramState();
+    Recorded().Reset();
+    RunProgram([&] { MainForm->CloseLauncher(); });
+    EXPECT_EQ(ReadFileBytes(LinkFile), std::string("\xFF\xFE" "E\0\t\0C\0\r\0\n\0", 12));
+    const std::vector<std::wstring> both = SetAside(LinkFile);
+    ASSERT_EQ(both.size(), 2u);
+    const std::wstring second = both[0] == first[0] ? both[1] : both[0];
+    EXPECT_EQ(ReadFileBytes(folder + second), dangling);
+    EXPECT_EQ(ReadFileBytes(folder + first[0]), cut);
 }
 
 TEST_F(LinkFileRun, AFileThatCannotBeWrittenOrAnAbandonedStartUpDoesNotKeepTheProgramFromEnding)

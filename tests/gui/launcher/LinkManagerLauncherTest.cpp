@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,10 +41,10 @@ struct LinkManagerFromLauncher : ::testing::Test {
         SetProgramRegistryKey(ProgramKey);
         SetText(OptionsKey, OptionLinkDirectory, Scratch.Path());
         DataFolder = Scratch.Path();
+        // A links.dat with a separator line and another line without a TAB among the links.
+        WriteFileBytes(Scratch.File(L"links.dat"), FileBefore());
         CreateSystemImageList();
         LoadLinkList();
-        LinkList->Add(L"Editor\t" + Editor);
-        LinkList->Add(L"Ohne Tab");
         MainForm = new TMainForm(nullptr);
     }
     void TearDown() override
@@ -88,6 +89,10 @@ struct LinkManagerFromLauncher : ::testing::Test {
         ClickAt(form.Button1->Handle(), r.right / 2, r.bottom / 2);
     }
     bool LauncherRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    std::string FileBefore(const std::string& editorName = "Editor") const
+    {
+        return "-\r\n" + editorName + "\t" + std::string(Editor.begin(), Editor.end()) + "\r\n-\r\nOhne Tab\r\n";
+    }
 
     bool TimedOut = false;
 };
@@ -99,10 +104,14 @@ TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStays
     std::vector<long> marks;
     bool visible = false, modal = false, activeDialog = false, runningInDialog = false, runningAfter = false;
     bool launcherActiveAfter = false, ownerless = false;
+    // The keep-open mark at each activation of the launcher while the dialog closes.
+    std::vector<long> activations;
     std::wstring caption;
     RunLauncher([&] {
         marks.push_back(MainForm->Tag());
+        MainForm->OnActivate = [&](TObject*) { activations.push_back(MainForm->Tag()); };
         ClickDotsButton([&](TLinkForm& form) {
+            activations.clear();
             first = LinkForm;
             ownerless = form.Owner() == nullptr;
             caption = form.Caption();
@@ -115,7 +124,7 @@ TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStays
             SendMessageW(MainForm->Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
             runningInDialog = LauncherRunning();
             // A link renamed in the dialog.
-            form.ListView1->Items()[0]->SetCaption(L"Mein Editor");
+            form.ListView1->Items()[1]->SetCaption(L"Mein Editor");
             CloseDialog(form);
         });
         marks.push_back(MainForm->Tag());
@@ -140,6 +149,9 @@ TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStays
     EXPECT_TRUE(runningInDialog);
     EXPECT_TRUE(runningAfter);
     EXPECT_TRUE(launcherActiveAfter);
+    // The activation came back to the launcher before the mark was cleared.
+    EXPECT_FALSE(activations.empty());
+    EXPECT_EQ(std::count(activations.begin(), activations.end(), 0), 0) << testing::PrintToString(activations);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_EQ(LinkForm, first);
@@ -149,7 +161,47 @@ TEST_F(LinkManagerFromLauncher, TheDotsButtonShowsOneDialogWhileTheLauncherStays
     EXPECT_EQ(LinkForm, nullptr);
     std::wstring stored = TFormManager::ReadOption(OptionLinkDirectory, L"");
     EXPECT_TRUE(SameText(stored, WindowsFolder())) << stored;
-    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), "Mein Editor\t" + std::string(Editor.begin(), Editor.end()) + "\r\n");
+    // Every line without a TAB is still there, in its place.
+    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), FileBefore("Mein Editor"));
+}
+
+// A key pressed or released as the keyboard gives it: the thread's key state follows, and a
+// press of a key that is down already comes as a repeat.
+void Key(WORD key, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+}
+
+TEST_F(LinkManagerFromLauncher, EscHeldDownAfterItClosedTheDialogDoesNotCloseTheLauncher)
+{
+    struct Release {
+        ~Release() { Key(VK_ESCAPE, false); }
+    } release;
+    bool dialogClosed = false, runningWhileHeld = false;
+    RunLauncher([&] {
+        // Esc pressed in the dialog closes it, and stays down.
+        ClickDotsButton([](TLinkForm&) { Key(VK_ESCAPE, true); });
+        dialogClosed = !LinkForm->Modal() && !IsWindowVisible(LinkForm->Handle());
+        // The keyboard repeats the held key, now to the launcher.
+        for (int i = 0; i < 3; ++i) {
+            Key(VK_ESCAPE, true);
+            PumpFor(50);
+        }
+        runningWhileHeld = LauncherRunning();
+        // Released and pressed anew, Esc closes the launcher as ever.
+        Key(VK_ESCAPE, false);
+        PumpFor(50);
+        Key(VK_ESCAPE, true);
+        Key(VK_ESCAPE, false);
+        PumpUntil([this] { return !LauncherRunning(); }, 2000);
+    });
+    EXPECT_TRUE(dialogClosed);
+    EXPECT_TRUE(runningWhileHeld);
+    EXPECT_FALSE(TimedOut);
 }
 
 TEST_F(LinkManagerFromLauncher, ARunWithoutTheDialogStoresNoFolder)
@@ -158,9 +210,8 @@ TEST_F(LinkManagerFromLauncher, ARunWithoutTheDialogStoresNoFolder)
     RunLauncher([] { MainForm->CloseLauncher(); });
     ExitSequence();
     EXPECT_EQ(TFormManager::ReadOption(OptionLinkDirectory, L"(keiner)"), L"(keiner)");
-    // LinkList as it was read: the entry without a TAB stays.
-    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")),
-              "Editor\t" + std::string(Editor.begin(), Editor.end()) + "\r\nOhne Tab\r\n");
+    // LinkList as it was read.
+    EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), FileBefore());
 }
 
 }  // namespace

@@ -152,14 +152,14 @@ struct LinkManager : ::testing::Test {
         });
         return form->ShowModal();
     }
-    // The rows as "name | path".
+    // The rows as "name | path", a row without a path column as its name alone.
     static std::vector<std::wstring> Rows(const TLinkForm& form)
     {
         std::vector<std::wstring> out;
         const TListItems& rows = form.ListView1->Items();
         for (int i = 0; i < rows.Count(); ++i) {
             const auto& sub = rows[i]->SubItems();
-            out.push_back(rows[i]->Caption() + L" | " + (sub.empty() ? L"" : sub[0]));
+            out.push_back(sub.empty() ? rows[i]->Caption() : rows[i]->Caption() + L" | " + sub[0]);
         }
         return out;
     }
@@ -295,10 +295,12 @@ TEST_F(LinkManager, GlyphsAreBlueWhenEnabledAndGreyWhenDisabledOnMagenta)
     EXPECT_EQ(bluePixels(form->SpeedButton2), 0);
 }
 
-TEST_F(LinkManager, OpeningAndClosingWithoutChangesKeepsTheLinksButDropsEntriesWithoutTab)
+TEST_F(LinkManager, OpeningAndClosingWithoutChangesKeepsEveryLineInItsPlace)
 {
-    SetEntries(*LinkList, {L"Editor\t" + Notepad, L"Ohne Tab", L"a\tb\tc", L"-\t", L"Doppelt\t" + Editor,
-                           L"Doppelt\t" + Editor, L"\tnur Pfad"});
+    // Lines without a TAB among the links: a separator ("-"), a note, an empty line.
+    const std::vector<std::wstring> entries = {L"Editor\t" + Notepad, L"Ohne Tab", L"a\tb\tc", L"-", L"-\t",
+                                               L"Doppelt\t" + Editor, L"Doppelt\t" + Editor, L"\tnur Pfad", L""};
+    SetEntries(*LinkList, entries);
     std::vector<std::wstring> rows;
     std::vector<int> images;
     std::vector<bool> rowButtons;
@@ -312,18 +314,20 @@ TEST_F(LinkManager, OpeningAndClosingWithoutChangesKeepsTheLinksButDropsEntriesW
     });
     EXPECT_FALSE(TimedOut);
     EXPECT_EQ(result, 8);
-    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Editor | " + Notepad, L"a | b\tc", L"- | ", L"Doppelt | " + Editor,
-                                               L"Doppelt | " + Editor, L" | nur Pfad"}));
-    ASSERT_EQ(images.size(), 6u);
+    // A line without a TAB is all name: no path column and no icon.
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Editor | " + Notepad, L"Ohne Tab", L"a | b\tc", L"-", L"- | ",
+                                               L"Doppelt | " + Editor, L"Doppelt | " + Editor, L" | nur Pfad", L""}));
+    ASSERT_EQ(images.size(), 9u);
     EXPECT_EQ(images[0], SmallIconIndex(Notepad));
     EXPECT_GE(images[0], 0);
-    EXPECT_EQ(images[1], SmallIconIndex(L"b\tc"));
-    EXPECT_EQ(images[3], SmallIconIndex(Editor));
+    EXPECT_EQ(images[1], -1);
+    EXPECT_EQ(images[2], SmallIconIndex(L"b\tc"));
+    EXPECT_EQ(images[3], -1);
+    EXPECT_EQ(images[5], SmallIconIndex(Editor));
+    EXPECT_EQ(images[8], -1);
     EXPECT_EQ(rowButtons, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
-    EXPECT_EQ(Entries(*LinkList), (std::vector<std::wstring>{L"Editor\t" + Notepad, L"a\tb\tc", L"-\t",
-                                                             L"Doppelt\t" + Editor, L"Doppelt\t" + Editor,
-                                                             L"\tnur Pfad"}));
+    EXPECT_EQ(Entries(*LinkList), entries);
 
     // The next showing starts again from LinkList, whatever changed it meanwhile; Esc closes.
     SetEntries(*LinkList, {L"Neu\t" + Editor, L"auch ohne Tab"});
@@ -333,8 +337,28 @@ TEST_F(LinkManager, OpeningAndClosingWithoutChangesKeepsTheLinksButDropsEntriesW
     });
     EXPECT_FALSE(TimedOut);
     EXPECT_EQ(result, 8);
-    EXPECT_EQ(rows, std::vector<std::wstring>{L"Neu | " + Editor});
-    EXPECT_EQ(Entries(*LinkList), std::vector<std::wstring>{L"Neu\t" + Editor});
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Neu | " + Editor, L"auch ohne Tab"}));
+    EXPECT_EQ(Entries(*LinkList), (std::vector<std::wstring>{L"Neu\t" + Editor, L"auch ohne Tab"}));
+}
+
+TEST_F(LinkManager, ALineWithoutTabMovesAndGoesLikeAnyRow)
+{
+    SetEntries(*LinkList, {L"A\tC:\\a.exe", L"-", L"B\tC:\\b.txt", L"Notiz"});
+    std::vector<std::wstring> moved, removed;
+    Show([&](TLinkForm& form) {
+        ClickItem(form.ListView1, form.ListView1->Items()[1]);
+        ClickMiddle(form.SpeedButton4);
+        moved = Rows(form);
+        ClickItem(form.ListView1, ItemNamed(form.ListView1, L"Notiz"));
+        ClickMiddle(form.SpeedButton2);
+        removed = Rows(form);
+        ClickMiddle(form.Button1);
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(moved, (std::vector<std::wstring>{L"A | C:\\a.exe", L"B | C:\\b.txt", L"-", L"Notiz"}));
+    EXPECT_EQ(removed, (std::vector<std::wstring>{L"A | C:\\a.exe", L"B | C:\\b.txt", L"-"}));
+    // Moved, the line is still written without a TAB.
+    EXPECT_EQ(Entries(*LinkList), (std::vector<std::wstring>{L"A\tC:\\a.exe", L"B\tC:\\b.txt", L"-"}));
 }
 
 TEST_F(LinkManager, TheAddButtonAppendsTheSelectedFileEachTimeItIsClicked)
@@ -563,10 +587,22 @@ TEST_F(LinkManager, TheCheckBoxSwitchesRecordingAtOnce)
     EXPECT_EQ(LinkList->Count(), 1);
 }
 
+// Every ASCII letter in the other case.
+std::wstring OtherCase(const std::wstring& path)
+{
+    std::wstring other = path;
+    for (wchar_t& c : other) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+        else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return other;
+}
+
 TEST_F(LinkManager, ThePanesFollowEachOtherAndADoubleClickedLinkShowsItsFolder)
 {
-    SetEntries(*LinkList, {L"Editor\t" + Notepad, L"Werkzeug\t" + Editor});
-    std::wstring treeAfterFileList, listAfterTree, treeAfterLink, listAfterLink;
+    // The link's path in other letter case than the disk's names ("wERKZEUGE").
+    SetEntries(*LinkList, {L"Editor\t" + Notepad, L"Werkzeug\t" + OtherCase(Editor)});
+    std::wstring treeAfterFileList, listAfterTree, treeAfterLink, listAfterLink, nodeAfterLink;
     std::vector<std::wstring> subCaptions;
     Show([&](TLinkForm& form) {
         TDirFileListView* files = form.DirFileListView1;
@@ -581,6 +617,7 @@ TEST_F(LinkManager, ThePanesFollowEachOtherAndADoubleClickedLinkShowsItsFolder)
         DoubleClickItem(form.ListView1, form.ListView1->Items()[1]);
         treeAfterLink = form.DirectoryTreeView1->Directory();
         listAfterLink = files->Path();
+        if (TTreeNode* node = form.DirectoryTreeView1->Selected()) nodeAfterLink = node->Text();
         ClickMiddle(form.Button1);
     });
     EXPECT_FALSE(TimedOut);
@@ -588,7 +625,9 @@ TEST_F(LinkManager, ThePanesFollowEachOtherAndADoubleClickedLinkShowsItsFolder)
     EXPECT_TRUE(SameText(treeAfterFileList, Sub)) << treeAfterFileList;
     EXPECT_TRUE(SameText(listAfterTree, WindowsFolder())) << listAfterTree;
     EXPECT_TRUE(SameText(treeAfterLink, Tools)) << treeAfterLink;
-    EXPECT_TRUE(SameText(listAfterLink, Tools)) << listAfterLink;
+    // Both show the folder under its own name, whatever case the link spelt it in.
+    EXPECT_EQ(nodeAfterLink, L"Werkzeuge");
+    EXPECT_EQ(listAfterLink, treeAfterLink);
     // Double-clicking a link opens nothing.
     EXPECT_TRUE(Recorded().ShellExecutes.empty());
 }

@@ -68,6 +68,14 @@ std::wstring OwnFolder()
     return self.substr(0, self.find_last_of(L'\\') + 1);
 }
 
+// A program of the system folder by its full path, in double quotes.
+std::wstring SystemProgram(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    return L"\"" + std::wstring(folder, n) + L"\\" + name + L"\"";
+}
+
 TEST_F(SystemCommands, AToolButtonEndsTheLauncherEvenWhenTheToolFailsToStart)
 {
     struct Case {
@@ -77,8 +85,8 @@ TEST_F(SystemCommands, AToolButtonEndsTheLauncherEvenWhenTheToolFailsToStart)
         const wchar_t* Parameters;  // null for none
     };
     const Case cases[] = {
-        {"Systemsteuerung", &TMainForm::GraphicButton1, L"rundll32.exe", L"Shell32,Control_RunDLL"},
-        {"Information", &TMainForm::GraphicButton2, L"rundll32.exe", L"Shell32,ShellAboutA"},
+        {"Systemsteuerung", &TMainForm::GraphicButton1, SystemProgram(L"rundll32.exe"), L"Shell32,Control_RunDLL"},
+        {"Information", &TMainForm::GraphicButton2, SystemProgram(L"winver.exe"), nullptr},
         {"Ausf\xC3\xBChren", &TMainForm::GraphicButton3, L"\"" + OwnFolder() + L"run.exe\"", nullptr},
     };
     for (const Case& c : cases) {

@@ -263,6 +263,22 @@ TEST_F(RunDialog, HistoryFileKeepsItsEncodingAndMark)
     }
 }
 
+TEST_F(RunDialog, AnAnsiHistoryBecomesUtf8WhenAPathOutsideTheCodePageJoinsIt)
+{
+    const std::wstring old = L"C:\\B\u00E4ume\\gr\u00FCn.exe";
+    const std::wstring program = Folder.File(L"\u65E5\u672C\u8A9E \u2713.exe");
+    ASSERT_TRUE(CopyFileW(Tool.c_str(), program.c_str(), FALSE));
+    WriteFileBytes(HistoryPath(), Ansi(old + L"\r\n"));
+    Open();
+    Form->Edit1->SetText(program);
+    Form->Button1->Click();
+    Free();
+    EXPECT_EQ(ReadFileBytes(HistoryPath()), "\xEF\xBB\xBF" + Utf8(old + L"\r\n" + program + L"\r\n"));
+    // The next run reads both back as they were.
+    Open();
+    EXPECT_EQ(Entries(), (std::vector<std::wstring>{old, program}));
+}
+
 TEST_F(RunDialog, HistoryFileThatCouldNotBeReadIsNeverOverwritten)
 {
     const std::string content = AnsiLines({"C:\\Eins\\a.exe", "C:\\Zwei\\b.exe"});
@@ -279,6 +295,24 @@ TEST_F(RunDialog, HistoryFileThatCouldNotBeReadIsNeverOverwritten)
     EXPECT_EQ(Recorded().ShellExecutes.size(), 1u);
     Free();
     EXPECT_EQ(ReadFileBytes(HistoryPath()), content);
+}
+
+TEST_F(RunDialog, HistoryFileCutShortIsSetAsideAndTheNewHistoryIsWritten)
+{
+    const std::string cut = AnsiLines({"C:\\Eins\\a.exe"}) + std::string("\0C:\\Zwei\\b.exe\r\n", 16);
+    WriteFileBytes(HistoryPath(), cut);
+    Open();
+    EXPECT_EQ(Entries(), std::vector<std::wstring>{L"C:\\Eins\\a.exe"});
+    Form->Edit1->SetText(Tool);
+    Form->Button1->Click();
+    Free();
+    EXPECT_EQ(ReadFileBytes(HistoryPath()), AnsiLines({"C:\\Eins\\a.exe", Ansi(Tool)}));
+    // The damaged file beside it, as it was.
+    WIN32_FIND_DATAW found;
+    UniqueFind find(FindFirstFileW((HistoryPath() + L".damaged-*").c_str(), &found));
+    ASSERT_TRUE(find);
+    EXPECT_EQ(ReadFileBytes(Folder.File(found.cFileName)), cut);
+    EXPECT_FALSE(FindNextFileW(find.get(), &found));
 }
 
 bool RefuseReplace(const std::wstring&) { return false; }

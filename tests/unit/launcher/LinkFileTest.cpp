@@ -3,6 +3,7 @@
 #include "launcher/Globals.h"
 #include "launcher/QuickLinks.h"
 #include "support/TestSupport.h"
+#include "util/LineListFile.h"
 #include "win/StringList.h"
 
 #include <gtest/gtest.h>
@@ -139,53 +140,56 @@ std::string FileTail(const std::wstring& path, size_t count, uint64_t& size)
     return bytes;
 }
 
-TEST_F(LinkFile, AFileThatCouldNotBeReadIsNeverOverwritten)
+// A sparse file just above the size limit that ends in a line of its own.
+void WriteTooLargeFile(const std::wstring& path, const std::string& tail)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(MaxLineListFileSize + 1 - tail.size());
+    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+    DWORD written = 0;
+    WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+TEST_F(LinkFile, AFileThatCouldNotBeOpenedIsNeverOverwritten)
 {
     const std::string content = "\xEF\xBB\xBF" "Editor\tC:\\Tools\\editor.exe\r\n";
-    const uint64_t tooLarge = 64ull * 1024 * 1024 + 1;
-    HANDLE holder = INVALID_HANDLE_VALUE;
-    struct Case {
-        const char* Name;
-        std::function<void()> Prepare;  // makes links.dat unreadable at start
-        std::function<void()> Release;  // and readable again before the end of the run
-        uint64_t Size;
-    };
-    const Case cases[] = {
-        {"held open by another program without sharing",
-         [&] {
-             WriteFileBytes(Path, content);
-             holder = CreateFileW(Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-             ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-         },
-         [&] { CloseHandle(holder); }, content.size()},
-        {"too large to be a link list",
-         [&] {
-             // A sparse file just above the limit that ends in a line of its own.
-             HANDLE file = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-             ASSERT_NE(file, INVALID_HANDLE_VALUE);
-             LARGE_INTEGER at;
-             at.QuadPart = static_cast<LONGLONG>(tooLarge - content.size());
-             SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-             DWORD written = 0;
-             WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-             CloseHandle(file);
-         },
-         [] {}, tooLarge},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        c.Prepare();
-        LoadLinkList();
-        c.Release();
+    WriteFileBytes(Path, content);
+    // Held open by another program without sharing while the program starts.
+    HANDLE holder = CreateFileW(Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    LoadLinkList();
+    CloseHandle(holder);
+    EXPECT_TRUE(Links().empty());
+    LinkList->Add(L"Neu\tC:\\Neu\\neu.exe");
+    SaveLinkList();
+    FreeLinkList();
+    EXPECT_EQ(ReadFileBytes(Path), content);
+}
+
+TEST_F(LinkFile, AFileTooLargeToReadIsSetAsideAndTheLinksOfTheRunAreWritten)
+{
+    const std::string tail = "\xEF\xBB\xBF" "Editor\tC:\\Tools\\editor.exe\r\n";
+    WriteTooLargeFile(Path, tail);
+    Run([&] {
         EXPECT_TRUE(Links().empty());
         LinkList->Add(L"Neu\tC:\\Neu\\neu.exe");
-        SaveLinkList();
-        FreeLinkList();
-        uint64_t size = 0;
-        EXPECT_EQ(FileTail(Path, content.size(), size), content);
-        EXPECT_EQ(size, c.Size);
-        DeleteFileW(Path.c_str());
-    }
+    });
+    // A file not read has no encoding to keep: the new one is ANSI.
+    const std::string written = "Neu\tC:\\Neu\\neu.exe\r\n";
+    uint64_t size = 0;
+    EXPECT_EQ(FileTail(Path, written.size(), size), written);
+    EXPECT_EQ(size, written.size());
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((Path + L".damaged-*").c_str(), &entry);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << "the big file was not kept";
+    const std::wstring aside = Scratch.File(entry.cFileName);
+    EXPECT_FALSE(FindNextFileW(find, &entry));
+    FindClose(find);
+    EXPECT_EQ(FileTail(aside, tail.size(), size), tail);
+    EXPECT_EQ(size, MaxLineListFileSize + 1);
 }
 
 TEST_F(LinkFile, AFailedWriteKeepsTheOldFileWhole)

@@ -29,17 +29,41 @@ TEST(RunDialogTool, IsRunExeBesideTheProgramQuotedWithOneBackslash)
     }
 }
 
+// The system folder as the system names it, with a trailing backslash.
+std::wstring SystemFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    return std::wstring(folder, n) + L"\\";
+}
+
+TEST(SystemTools, AreTheSystemFoldersOwnProgramsByTheirFullPaths)
+{
+    // Never a bare name, which the shell would look for in the current folder first.
+    const struct {
+        ToolStart Tool;
+        const wchar_t* Program;
+    } cases[] = {{ControlPanelTool(), L"rundll32.exe"}, {VersionInfoTool(), L"winver.exe"}};
+    for (const auto& c : cases) {
+        const std::wstring path = SystemFolder() + c.Program;
+        EXPECT_EQ(c.Tool.File, L"\"" + path + L"\"");
+        EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no such program";
+    }
+}
+
 TEST(StartTool, OpensTheFileWithItsParametersAndNothingElse)
 {
     Recorded().Reset();
     HWND owner = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    const std::wstring system = SystemFolder();
     struct Case {
         ToolStart Tool;
-        const wchar_t* File;
+        std::wstring File;
         const wchar_t* Parameters;  // null for none
     } cases[] = {
-        {ControlPanelTool(), L"rundll32.exe", L"Shell32,Control_RunDLL"},
-        {VersionInfoTool(), L"rundll32.exe", L"Shell32,ShellAboutA"},
+        {ControlPanelTool(), L"\"" + system + L"rundll32.exe\"", L"Shell32,Control_RunDLL"},
+        // The version box is a program of its own: no entry point of a library to call.
+        {VersionInfoTool(), L"\"" + system + L"winver.exe\"", nullptr},
         {RunDialogTool(L"C:\\Orbelle\\orbelle.exe"), L"\"C:\\Orbelle\\run.exe\"", nullptr},
     };
     for (const Case& c : cases) StartTool(owner, c.Tool);

@@ -91,6 +91,54 @@ TEST(LineListFile, WritesExactBytesAndReadsThemBackInEveryEncoding)
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
 }
 
+TEST(LineListFile, AnAnsiListStaysAnsiWhileEveryLineFitsTheCodePageAndBecomesUtf8Otherwise)
+{
+    // The bytes below are those of the Western code page, which the test prefix runs with.
+    ASSERT_EQ(GetACP(), 1252u);
+    const std::string utf8Mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* Name;
+        Lines Entries;
+        TextEncoding Written;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"plain ASCII", {L"Editor\tC:\\Tools\\editor.exe", L"", L"Was?"}, TextEncoding::Ansi,
+         "Editor\tC:\\Tools\\editor.exe\r\n\r\nWas?\r\n"},
+        {"German umlauts and the euro sign", {L"\u00DCberpr\u00FCfung\tC:\\B\u00E4ume\\Gr\u00F6\u00DFe.exe", L"\u20AC"},
+         TextEncoding::Ansi, "\xDC" "berpr\xFC" "fung\tC:\\B\xE4ume\\Gr\xF6\xDF" "e.exe\r\n\x80\r\n"},
+        {"CJK", {L"\u65E5\u672C\u8A9E\tC:\\\u65E5\u672C\\\u8A9E.lnk"}, TextEncoding::Utf8,
+         utf8Mark + "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\tC:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xE8\xAA\x9E.lnk\r\n"},
+        {"a symbol outside the code page", {L"Pr\u00FCfung \u2713"}, TextEncoding::Utf8,
+         utf8Mark + "Pr\xC3\xBC" "fung \xE2\x9C\x93\r\n"},
+        // The code page would write a plain "a" for it: a look-alike is a lost character too.
+        {"a letter with only a look-alike", {L"K\u0101rlis"}, TextEncoding::Utf8, utf8Mark + "K\xC4\x81rlis\r\n"},
+        {"mixed file", {L"Editor\tC:\\e.exe", L"Gr\u00F6\u00DFe", L"\u00DCberpr\u00FCfung \u65E5\u672C\u8A9E \u2713"},
+         TextEncoding::Utf8,
+         utf8Mark + "Editor\tC:\\e.exe\r\nGr\xC3\xB6\xC3\x9F" "e\r\n\xC3\x9C" "berpr\xC3\xBC" "fung "
+                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x9C\x93\r\n"},
+    };
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList list;
+        Fill(list, c.Entries);
+        EXPECT_EQ(EncodingForWriting(list, TextEncoding::Ansi), c.Written);
+        // A list found in ANSI (or with no file yet) is written as far as the code page allows.
+        ASSERT_EQ(WriteLineListFile(path, list, TextEncoding::Ansi), LineListResult::Ok);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), c.Bytes);
+        TStringList back;
+        TextEncoding encoding = TextEncoding::Utf16BE;
+        ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
+        EXPECT_EQ(encoding, c.Written);
+        EXPECT_EQ(Items(back), c.Entries);
+        // A file with a mark keeps its encoding, whatever its lines.
+        for (TextEncoding marked : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+            EXPECT_EQ(EncodingForWriting(list, marked), marked);
+    }
+}
+
 TEST(LineListFile, DecodesLineBreaksNulAndMarks)
 {
     struct Case {
@@ -333,6 +381,128 @@ TEST(LineListFile, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
 
     EXPECT_EQ(WriteLineListFile(scratch.File(L"gone\\links.dat"), list, TextEncoding::Ansi), LineListResult::WriteFailed);
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged file's name beside the original: "<name>.damaged-YYYYMMDD-HHMMSS" with an optional
+// "-<n>"; stamp is the date and time part.
+bool IsDamagedName(const std::wstring& name, const std::wstring& original, std::wstring& stamp)
+{
+    const std::wstring prefix = original + L".damaged-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    stamp = name.substr(prefix.size(), 15);
+    if (stamp.size() != 15 || stamp[8] != L'-') return false;
+    for (size_t i = 0; i < 15; ++i)
+        if (i != 8 && (stamp[i] < L'0' || stamp[i] > L'9')) return false;
+    const std::wstring rest = name.substr(prefix.size() + 15);
+    if (rest.empty()) return true;
+    return rest.size() >= 2 && rest[0] == L'-' && rest.find_first_not_of(L"0123456789", 1) == std::wstring::npos;
+}
+
+std::wstring LocalStamp()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    wchar_t text[20];
+    wsprintfW(text, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// Everything in the folder except the file itself, by name.
+std::vector<std::wstring> OthersThan(const std::wstring& folder, const std::wstring& name)
+{
+    std::vector<std::wstring> others;
+    for (const std::wstring& entry : FolderEntries(folder))
+        if (entry != name) others.push_back(entry);
+    return others;
+}
+
+TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    const std::string first = std::string("Alt\tC:\\alt.exe\r\n\0Rest\tC:\\rest.exe\r\n", 35);
+    const std::string second = std::string("\xFF\xFE" "Z\0\r\0\n\0X", 9);  // a dangling UTF-16 byte
+    TStringList list;
+    TextEncoding encoding;
+
+    // A run that read the file cut and added a link.
+    orbtest::WriteFileBytes(path, first);
+    const std::wstring before = LocalStamp();
+    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
+    list.Add(L"Neu\tC:\\neu.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    const std::wstring after = LocalStamp();
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "Alt\tC:\\alt.exe\r\nNeu\tC:\\neu.exe\r\n");
+    std::vector<std::wstring> aside = OthersThan(scratch.Path(), L"links.dat");
+    ASSERT_EQ(aside.size(), 1u);
+    std::wstring stamp;
+    EXPECT_TRUE(IsDamagedName(aside[0], L"links.dat", stamp)) << testing::PrintToString(aside[0]);
+    EXPECT_TRUE(before <= stamp && stamp <= after) << testing::PrintToString(stamp);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), first);
+
+    // A later run finds another damaged file (in the same second, as here, or not): it goes
+    // under another name, and the first copy stays as it was.
+    orbtest::WriteFileBytes(path, second);
+    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
+    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), std::string("\xFF\xFE" "Z\0\r\0\n\0", 8));
+    std::vector<std::wstring> both = OthersThan(scratch.Path(), L"links.dat");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), first);
+    const std::wstring newer = both[0] == aside[0] ? both[1] : both[0];
+    EXPECT_TRUE(IsDamagedName(newer, L"links.dat", stamp)) << testing::PrintToString(newer);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(newer)), second);
+
+    // Many in one second each find a name of their own.
+    for (int i = 0; i < 3; ++i) {
+        orbtest::WriteFileBytes(path, std::string(1, '\0'));
+        EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::TooLarge), LineListResult::Ok);
+    }
+    EXPECT_EQ(OthersThan(scratch.Path(), L"links.dat").size(), 5u);
+}
+
+TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"runfiles.dat");
+    const std::string damaged = std::string("a\r\n\0b", 5);
+    TStringList list;
+    Fill(list, {L"neu"});
+    struct Case {
+        const char* Name;
+        LineListResult Read;
+        DWORD Attributes;
+        DWORD Share;  // of another program's open handle; 0 for none
+    } cases[] = {
+        // The file could not be opened at start: the list never saw its content.
+        {"not read at start", LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0},
+        // Renaming it fails while another program holds it open.
+        {"held open", LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ},
+        {"write-protected", LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        orbtest::WriteFileBytes(path, damaged);
+        SetFileAttributesW(path.c_str(), c.Attributes);
+        HANDLE holder = c.Share ? CreateFileW(path.c_str(), GENERIC_READ, c.Share, nullptr, OPEN_EXISTING, 0, nullptr)
+                                : INVALID_HANDLE_VALUE;
+        EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, c.Read), LineListResult::WriteFailed);
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), damaged);
+        EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // A damaged file that is gone by the end leaves nothing to keep: the list is written.
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, LineListResult::Cut), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "neu\r\n");
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
 }
 
 }  // namespace

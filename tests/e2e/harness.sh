@@ -43,6 +43,9 @@ fail() {
     # activation is most of what a failed case can tell after the fact.
     echo "--- focus: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)"
     echo "--- visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd '|')"
+    if [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null; then echo "--- window manager running"
+    else echo "--- window manager not running"; fi
+    [ -s "$work/openbox.log" ] && { echo "--- window manager output"; tail -10 "$work/openbox.log"; }
     [ -s "$work/program.log" ] && { echo "--- program output"; tail -20 "$work/program.log"; }
     exit 1
 }
@@ -124,9 +127,23 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+# On a busy machine Xvfb may name its display before it takes connections; a window manager
+# started then gives up at once, and a case run without one sees no click move the focus.
+for _ in $(seq 200); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+}
+window_manager_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window
+}
+start_window_manager
+for _ in $(seq 600); do
+    window_manager_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || start_window_manager
+    sleep 0.05
+done
+window_manager_ready || { echo "the window manager did not start"; cat "$work/openbox.log"; exit 1; }
 
 # A server started for another display must not serve this one.
 wine_stop

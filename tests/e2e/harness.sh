@@ -122,28 +122,8 @@ wine_reg() {
 
 # ---- display, window manager, Wine server ----
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-# On a busy machine Xvfb may name its display before it takes connections; a window manager
-# started then gives up at once, and a case run without one sees no click move the focus.
-for _ in $(seq 200); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
-start_window_manager() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-}
-window_manager_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window
-}
-start_window_manager
-for _ in $(seq 600); do
-    window_manager_ready && break
-    kill -0 "$wm_pid" 2>/dev/null || start_window_manager
-    sleep 0.05
-done
-window_manager_ready || { echo "the window manager did not start"; cat "$work/openbox.log"; exit 1; }
+source "$root/scripts/virtual-display"
+start_virtual_display "$work" || exit 1
 
 # A server started for another display must not serve this one.
 wine_stop

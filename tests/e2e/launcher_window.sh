@@ -32,7 +32,9 @@ find_arrow_button() {
 wait_popup_at() {
     local x="$1" y="$2" deadline=$((SECONDS + $3))
     while [ $SECONDS -lt $deadline ]; do
-        xwininfo -root -children 2>/dev/null | grep -q "(\"orbelle.exe\" \"orbelle.exe\").*  +$x+$y\$" && return 0
+        # Read whole before grep: a grep that ends at its match kills xwininfo, which under
+        # pipefail fails the check.
+        grep -q "(\"orbelle.exe\" \"orbelle.exe\").*  +$x+$y\$" <<<"$(xwininfo -root -children 2>/dev/null)" && return 0
         sleep 0.2
     done
     return 1

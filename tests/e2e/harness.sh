@@ -102,6 +102,17 @@ wait_exit() {
     return 1
 }
 
+# Shows a window of another program and clicks it, as a user ends the launcher's menu; the
+# case fails unless the program then ends.
+click_another_window() {
+    xmessage -geometry 300x100+800+300 "another window" &
+    EXTRA_PIDS+=($!)
+    wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
+    sleep 0.3
+    xdotool mousemove 900 340 click 1
+    wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+}
+
 # Runs a Windows helper program to its end, without a window of its own.
 wine_run() {
     "$WINELOADER" "$@" </dev/null >/dev/null 2>&1 9>&-

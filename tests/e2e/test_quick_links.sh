@@ -62,12 +62,7 @@ for _ in $(seq 100); do [ -s "$started" ] && break; sleep 0.1; done
 [ -s "$started" ] || fail "choosing the quick link did not start the probe"
 # The launcher closes when it loses activation; the probe shows no window to take it, so the
 # user clicks another one.
-xmessage -geometry 300x100+800+300 "another window" &
-EXTRA_PIDS+=($!)
-wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
-sleep 0.3
-xdotool mousemove 900 340 click 1
-wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+click_another_window
 cmp -s "$links" "$work/expected" || {
     od -c "$links" | head -20
     fail "links.dat changed its mark, entries or line breaks"

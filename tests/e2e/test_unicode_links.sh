@@ -68,12 +68,7 @@ sleep 0.3
 xdotool click 1
 for _ in $(seq 100); do [ "$(wc -l <"$started")" -ge 2 ] && break; sleep 0.1; done
 [ "$(wc -l <"$started")" -ge 2 ] || fail "choosing the quick link did not start the probe"
-xmessage -geometry 300x100+800+300 "another window" &
-EXTRA_PIDS+=($!)
-wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
-sleep 0.3
-xdotool mousemove 900 340 click 1
-wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+click_another_window
 cmp -s "$links" "$work/expected" || {
     od -c "$links" | head -12
     fail "links.dat changed at the second run"

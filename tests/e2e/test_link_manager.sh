@@ -11,10 +11,7 @@ case_cleanup() {
     rm -rf "$fixture_unix" "$links"
 }
 
-app="$work/Orbelle Programme"
-mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-data="$(launcher_data_folder)" || fail "no data folder"
-links="$data/links.dat"
+copy_programs
 rm -f "$links"
 # The folder the dialog opens holds one program: the probe, which records its start beside itself.
 rm -rf "$fixture_unix"

@@ -12,22 +12,10 @@ case_cleanup() {
 }
 rm -f "$started"
 
-# The launcher runs from a folder of its own (with a blank in its name), so that what it
-# writes stays apart from other runs.
-app="$work/Orbelle Programme"
-mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-data="$(launcher_data_folder)" || fail "no data folder"
-links="$data/links.dat"
+copy_programs
 
 # Two shortcuts to the probe: one for the quick link, one to start from the tree.
-wine_run "$probe" --add-menu-entry "$folder" "Baum Probe" || fail "cannot make the Start menu entries"
-wine_run "$probe" --add-menu-entry "$folder" "Schnell Probe" || fail "cannot make the Start menu entries"
-menu_dir="$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Start Menu/Programs/$folder" | head -1)"
-[ -n "$menu_dir" ] || fail "no Start menu folder $folder"
-windows_path() {
-    local relative="${1#"$WINEPREFIX/drive_c/"}"
-    echo "C:\\${relative//\//\\}"
-}
+make_probe_entries "$folder" "Baum Probe" "Schnell Probe"
 quick_link="$(windows_path "$menu_dir/Schnell Probe.lnk")"
 tree_link="$(windows_path "$menu_dir/Baum Probe.lnk")"
 

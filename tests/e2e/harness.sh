@@ -43,6 +43,9 @@ fail() {
     # activation is most of what a failed case can tell after the fact.
     echo "--- focus: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)"
     echo "--- visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | paste -sd '|')"
+    if [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null; then echo "--- window manager running"
+    else echo "--- window manager not running"; fi
+    [ -s "$work/openbox.log" ] && { echo "--- window manager output"; tail -10 "$work/openbox.log"; }
     [ -s "$work/program.log" ] && { echo "--- program output"; tail -20 "$work/program.log"; }
     exit 1
 }
@@ -99,6 +102,17 @@ wait_exit() {
     return 1
 }
 
+# Shows a window of another program and clicks it, as a user ends the launcher's menu; the
+# case fails unless the program then ends.
+click_another_window() {
+    xmessage -geometry 300x100+800+300 "another window" &
+    EXTRA_PIDS+=($!)
+    wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
+    sleep 0.3
+    xdotool mousemove 900 340 click 1
+    wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+}
+
 # Runs a Windows helper program to its end, without a window of its own.
 wine_run() {
     "$WINELOADER" "$@" </dev/null >/dev/null 2>&1 9>&-
@@ -119,14 +133,8 @@ wine_reg() {
 
 # ---- display, window manager, Wine server ----
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+source "$root/scripts/virtual-display"
+start_virtual_display "$work" || exit 1
 
 # A server started for another display must not serve this one.
 wine_stop

@@ -32,7 +32,9 @@ find_arrow_button() {
 wait_popup_at() {
     local x="$1" y="$2" deadline=$((SECONDS + $3))
     while [ $SECONDS -lt $deadline ]; do
-        xwininfo -root -children 2>/dev/null | grep -q "(\"orbelle.exe\" \"orbelle.exe\").*  +$x+$y\$" && return 0
+        # Read whole before grep: a grep that ends at its match kills xwininfo, which under
+        # pipefail fails the check.
+        grep -q "(\"orbelle.exe\" \"orbelle.exe\").*  +$x+$y\$" <<<"$(xwininfo -root -children 2>/dev/null)" && return 0
         sleep 0.2
     done
     return 1
@@ -77,4 +79,33 @@ start_launcher_on_user_menu() {
     start_program "$BIN/orbelle.exe"
     wid="$(wait_window '^Orbelle$' 30)" || fail "no launcher window"
     sleep 1
+}
+
+# The programs copied into a folder of their own, with a blank in its name, so that what they
+# write stays apart from other runs: sets app, and links (links.dat of the data folder).
+copy_programs() {
+    local data
+    app="$work/Orbelle Programme"
+    mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
+    data="$(launcher_data_folder)" || fail "no data folder"
+    links="$data/links.dat"
+}
+
+# Shortcuts to the probe in the current user's Start menu folder FOLDER, one for each NAME:
+#   make_probe_entries FOLDER NAME...
+# Sets menu_dir, the folder as a path of this machine.
+make_probe_entries() {
+    local folder="$1" name
+    shift
+    for name in "$@"; do
+        wine_run "$TESTBIN/probe.exe" --add-menu-entry "$folder" "$name" || fail "cannot make the Start menu entry $name"
+    done
+    menu_dir="$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Start Menu/Programs/$folder" | head -1)"
+    [ -n "$menu_dir" ] || fail "no Start menu folder $folder"
+}
+
+# A path below the prefix's drive C as Windows names it.
+windows_path() {
+    local relative="${1#"$WINEPREFIX/drive_c/"}"
+    echo "C:\\${relative//\//\\}"
 }

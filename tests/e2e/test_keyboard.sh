@@ -12,15 +12,9 @@ case_cleanup() {
 }
 rm -f "$started"
 
-app="$work/Orbelle Programme"
-mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-data="$(launcher_data_folder)" || fail "no data folder"
-links="$data/links.dat"
-wine_run "$probe" --add-menu-entry "$folder" "Tasten Probe" || fail "cannot make the Start menu entry"
-menu_dir="$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Start Menu/Programs/$folder" | head -1)"
-[ -n "$menu_dir" ] || fail "no Start menu folder $folder"
-relative="${menu_dir#"$WINEPREFIX/drive_c/"}"
-printf '%s\r\n' "Tasten Probe	C:\\${relative//\//\\}\\Tasten Probe.lnk" >"$links"
+copy_programs
+make_probe_entries "$folder" "Tasten Probe"
+printf '%s\r\n' "Tasten Probe	$(windows_path "$menu_dir/Tasten Probe.lnk")" >"$links"
 
 wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
 wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null

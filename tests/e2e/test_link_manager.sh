@@ -11,10 +11,7 @@ case_cleanup() {
     rm -rf "$fixture_unix" "$links"
 }
 
-app="$work/Orbelle Programme"
-mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-data="$(launcher_data_folder)" || fail "no data folder"
-links="$data/links.dat"
+copy_programs
 rm -f "$links"
 # The folder the dialog opens holds one program: the probe, which records its start beside itself.
 rm -rf "$fixture_unix"
@@ -84,12 +81,7 @@ for _ in $(seq 100); do [ -s "$started" ] && break; sleep 0.1; done
 [ -s "$started" ] || fail "the link added in the link manager is not in the quick-link menu"
 
 # The program ends when another window is clicked; links.dat and the folder are written.
-xmessage -geometry 300x100+800+300 "another window" &
-EXTRA_PIDS+=($!)
-wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
-sleep 0.3
-xdotool mousemove 900 340 click 1
-wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+click_another_window
 printf '%s\r\n' "Werkzeug Probe	$fixture\\Werkzeug Probe.exe" >"$work/expected"
 cmp -s "$links" "$work/expected" || {
     od -c "$links" | head -10

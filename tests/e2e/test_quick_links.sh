@@ -12,22 +12,10 @@ case_cleanup() {
 }
 rm -f "$started"
 
-# The launcher runs from a folder of its own (with a blank in its name), so that what it
-# writes stays apart from other runs.
-app="$work/Orbelle Programme"
-mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-data="$(launcher_data_folder)" || fail "no data folder"
-links="$data/links.dat"
+copy_programs
 
 # Two shortcuts to the probe: one for the quick link, one to start from the tree.
-wine_run "$probe" --add-menu-entry "$folder" "Baum Probe" || fail "cannot make the Start menu entries"
-wine_run "$probe" --add-menu-entry "$folder" "Schnell Probe" || fail "cannot make the Start menu entries"
-menu_dir="$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Start Menu/Programs/$folder" | head -1)"
-[ -n "$menu_dir" ] || fail "no Start menu folder $folder"
-windows_path() {
-    local relative="${1#"$WINEPREFIX/drive_c/"}"
-    echo "C:\\${relative//\//\\}"
-}
+make_probe_entries "$folder" "Baum Probe" "Schnell Probe"
 quick_link="$(windows_path "$menu_dir/Schnell Probe.lnk")"
 tree_link="$(windows_path "$menu_dir/Baum Probe.lnk")"
 
@@ -62,12 +50,7 @@ for _ in $(seq 100); do [ -s "$started" ] && break; sleep 0.1; done
 [ -s "$started" ] || fail "choosing the quick link did not start the probe"
 # The launcher closes when it loses activation; the probe shows no window to take it, so the
 # user clicks another one.
-xmessage -geometry 300x100+800+300 "another window" &
-EXTRA_PIDS+=($!)
-wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
-sleep 0.3
-xdotool mousemove 900 340 click 1
-wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+click_another_window
 cmp -s "$links" "$work/expected" || {
     od -c "$links" | head -20
     fail "links.dat changed its mark, entries or line breaks"

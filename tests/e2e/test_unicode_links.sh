@@ -14,17 +14,12 @@ case_cleanup() {
 }
 rm -f "$started"
 
-app="$work/Orbelle Programme"
-mkdir -p "$app" && cp "$BIN/orbelle.exe" "$BIN/run.exe" "$app/" || fail "cannot copy the programs"
-data="$(launcher_data_folder)" || fail "no data folder"
-links="$data/links.dat"
+copy_programs
 rm -f "$links"
 
-wine_run "$probe" --add-menu-entry "$folder" "$name" || fail "cannot make the Start menu entry"
-menu_dir="$(find "$WINEPREFIX/drive_c/users" -type d -path "*/Start Menu/Programs/$folder" | head -1)"
+make_probe_entries "$folder" "$name"
 [ -f "$menu_dir/$name.lnk" ] || fail "no Start menu entry $folder/$name"
-relative="${menu_dir#"$WINEPREFIX/drive_c/"}"
-entry_path="C:\\${relative//\//\\}\\$name.lnk"
+entry_path="$(windows_path "$menu_dir/$name.lnk")"
 
 wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
 wine_reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 0 /f >/dev/null
@@ -68,12 +63,7 @@ sleep 0.3
 xdotool click 1
 for _ in $(seq 100); do [ "$(wc -l <"$started")" -ge 2 ] && break; sleep 0.1; done
 [ "$(wc -l <"$started")" -ge 2 ] || fail "choosing the quick link did not start the probe"
-xmessage -geometry 300x100+800+300 "another window" &
-EXTRA_PIDS+=($!)
-wait_window '^xmessage$' 10 >/dev/null || fail "no other window"
-sleep 0.3
-xdotool mousemove 900 340 click 1
-wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after another window was clicked"
+click_another_window
 cmp -s "$links" "$work/expected" || {
     od -c "$links" | head -12
     fail "links.dat changed at the second run"

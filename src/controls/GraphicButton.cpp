@@ -189,6 +189,9 @@ void TCustomGraphicButton::WndProc(TMessage& m)
         // would show the normal look in the middle of a mouse press.
         TCustomControl::WndProc(m);
         if (m.Msg == WM_KILLFOCUS) SpacePress = false;
+        // A change of the cue state reaches every control of the window (at each showing of
+        // the launcher, before its first paint); only the focused button draws a cue.
+        if (m.Msg == WM_UPDATEUISTATE && !Focused()) return;
         if (HandleAllocated() && IsWindowVisible(HandleIfAllocated()))
             DrawFace(Canvas(), FDown || SpacePress || (MouseClick && SelectFlag));
         return;

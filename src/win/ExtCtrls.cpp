@@ -219,7 +219,8 @@ void TSpeedButton::WndProc(TMessage& m)
     case WM_UPDATEUISTATE:
         // The focus cue comes and goes; a press of the blank ends when the focus goes.
         if (m.Msg == WM_KILLFOCUS && FSpaceDown) FSpaceDown = FPressed = false;
-        Invalidate();
+        // Only the focused button draws a cue: the others look the same in either cue state.
+        if (m.Msg != WM_UPDATEUISTATE || Focused()) Invalidate();
         break;
     case WM_CAPTURECHANGED:
         // Capture taken away (a menu, a dialog): the press is over without a click.

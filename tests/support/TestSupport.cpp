@@ -308,6 +308,14 @@ std::string ReadFileBytes(const std::wstring& path)
     return out;
 }
 
+std::string Ansi(const std::wstring& text)
+{
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
 void PostMouse(HWND wnd, UINT msg, int x, int y, WPARAM keys)
 {
     PostMessageW(wnd, msg, keys, MAKELPARAM(x, y));

@@ -149,6 +149,8 @@ private:
 void DeleteTree(const std::wstring& folder);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
+// The text in the system's ANSI code page, as a list file written in it holds it.
+std::string Ansi(const std::wstring& text);
 
 // Mouse messages to a window, at client coordinates, as the system would post them.
 void PostMouse(HWND wnd, UINT msg, int x, int y, WPARAM keys = 0);

@@ -1,6 +1,8 @@
-# Checks that each shipped program of the 32-bit build is at most 1 MiB and carries no symbol
-# table (a stripped file: no symbols, no debug sections).
-set(limit 1048576)
+# Checks that each shipped program of the 32-bit build stays within its ceiling and carries no
+# symbol table (a stripped file: no symbols, no debug sections). The ceilings sit some way
+# above today's sizes, so that growth shows here long before a program gets heavy.
+set(limit_orbelle 786432)  # 768 KiB
+set(limit_run 524288)      # 512 KiB
 
 # The little-endian unsigned number of the given bytes at offset (hex digits of the file).
 function(read_le hex offset bytes out)
@@ -30,8 +32,8 @@ foreach(program orbelle run)
   read_le(${header} 12 4 symbols_at)
   read_le(${header} 16 4 symbols)
   message(STATUS "${file}: ${size} bytes, symbol table at ${symbols_at} with ${symbols} symbols")
-  if(size GREATER limit)
-    message(SEND_ERROR "${file}: ${size} bytes, more than ${limit}")
+  if(size GREATER limit_${program})
+    message(SEND_ERROR "${file}: ${size} bytes, more than ${limit_${program}}")
     set(failed TRUE)
   endif()
   if(NOT symbols_at EQUAL 0 OR NOT symbols EQUAL 0)

@@ -5,9 +5,6 @@
 #include "win/Exceptions.h"
 #include "win/Form.h"
 
-#include <cxxabi.h>
-#include <cstdlib>
-#include <typeinfo>
 
 namespace {
 // Fields of a design line.
@@ -25,23 +22,6 @@ TSizeRect ScaledRect(const TForm* form, const TSizeRect& design)
     r.Top = form->Scale(design.Top);
     r.Bottom = form->Scale(design.Bottom);
     return r;
-}
-
-std::wstring ClassName(const TObject* object)
-{
-    if (!object) return L"nil";
-    const char* mangled = typeid(*object).name();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && plain) ? plain : mangled;
-    std::free(plain);
-    return std::wstring(name.begin(), name.end());
-}
-
-[[noreturn]] void RaiseAssignError(const TObject* source, const TObject* dest)
-{
-    throw EInvalidOperation(FormatText(L"%ls kann nicht zu %ls zugewiesen werden", ClassName(source).c_str(),
-                                       ClassName(dest).c_str()));
 }
 }  // namespace
 
@@ -165,14 +145,14 @@ void TSizeManager::Assign(TObject* Source)
     } else if (auto other = dynamic_cast<TSizeManager*>(Source)) {
         ReplaceLines(other->LineTexts());
     } else {
-        RaiseAssignError(Source, this);
+        RaiseCannotAssign(Source, this);
     }
 }
 
 void TSizeManager::AssignTo(TObject* Dest) const
 {
     auto list = dynamic_cast<TStrings*>(Dest);
-    if (!list) RaiseAssignError(this, Dest);
+    if (!list) RaiseCannotAssign(this, Dest);
     list->Clear();
     for (int i = 0; i < FStrings.Count(); ++i) list->Add(FStrings.Strings(i));
 }

@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <vector>
 
 TApplication* Application = nullptr;
@@ -281,3 +282,13 @@ LRESULT CALLBACK TApplication::UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam,
     }
     return DefWindowProcW(wnd, msg, wParam, lParam);
 }
+
+// The runtime's own answer to an exception that nothing caught names the exception's type in
+// full, which links the whole C++ demangler into every program. Every exception of ours is
+// caught and shown above; whatever still reaches terminate ends the process as abort does.
+namespace __gnu_cxx {
+void __verbose_terminate_handler()
+{
+    std::abort();
+}
+}  // namespace __gnu_cxx

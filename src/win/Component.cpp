@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
+#include <cstring>
 #include <typeinfo>
 #include <windows.h>
 
@@ -74,12 +74,27 @@ void TComponent::RemoveComponent(TComponent* component)
 std::wstring ClassNameOf(const TObject* object)
 {
     if (!object) return L"nil";
-    const char* mangled = typeid(*object).name();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && plain) ? plain : mangled;
-    std::free(plain);
-    return std::wstring(name.begin(), name.end());
+    return ClassNameFromTypeName(typeid(*object).name());
+}
+
+std::wstring ClassNameFromTypeName(const char* typeName)
+{
+    // The compiler names a class by the length-prefixed parts of its scope, nested ones between
+    // N and E ("9TMainForm", "N12_GLOBAL__N_15TFakeE"). The class's own name is the last part;
+    // reading the parts is all a class name takes, where the runtime's full demangler would add
+    // tens of kilobytes to every program.
+    const char* p = typeName;
+    if (*p == 'N') ++p;
+    std::string last;
+    while (*p >= '0' && *p <= '9') {
+        char* end = nullptr;
+        unsigned long length = std::strtoul(p, &end, 10);
+        if (length == 0 || std::strlen(end) < length) break;
+        last.assign(end, length);
+        p = end + length;
+    }
+    if (last.empty()) last = typeName;
+    return std::wstring(last.begin(), last.end());
 }
 
 void RaiseCannotAssign(const TObject* Source, const TObject* Dest)

@@ -80,6 +80,8 @@ T* CreateNamed(TComponent* AOwner, const std::wstring& name, Args&&... args)
 
 // The class name of an object as the platform's messages show it ("nil" for none).
 std::wstring ClassNameOf(const TObject* object);
+// The class's own name from the compiler's name of its type (typeid(...).name()).
+std::wstring ClassNameFromTypeName(const char* typeName);
 // The platform's error for an Assign between classes that cannot take each other
 // (EInvalidOperation "<source> kann nicht zu <dest> zugewiesen werden").
 [[noreturn]] void RaiseCannotAssign(const TObject* Source, const TObject* Dest);

@@ -112,4 +112,26 @@ TEST(Component, ControlsFreedBeforeTheirParentLeaveItsListAndTheirWindowIsDestro
     EXPECT_FALSE(IsWindow(formWnd));
 }
 
+TEST(Component, ClassNameIsTheClassOwnNameWhateverItsScope)
+{
+    // Probe sits in this file's unnamed namespace: its type name is a nested one.
+    std::vector<std::wstring> log;
+    Probe probe(nullptr, log);
+    EXPECT_EQ(ClassNameOf(&probe), L"Probe");
+    EXPECT_EQ(ClassNameOf(nullptr), L"nil");
+
+    struct Case {
+        const char* TypeName;
+        const wchar_t* Expected;
+    };
+    const Case cases[] = {
+        {"9TMainForm", L"TMainForm"},
+        {"N12_GLOBAL__N_15TFakeE", L"TFake"},
+        {"N3orb5inner10TComponentE", L"TComponent"},
+        {"N3orb4TBoxIiEE", L"TBox"},   // a template: its name without the arguments
+        {"12TShort", L"12TShort"},      // a length past the end: shown as it stands
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassNameFromTypeName(c.TypeName), c.Expected) << c.TypeName;
+}
+
 }  // namespace

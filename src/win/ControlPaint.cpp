@@ -1,0 +1,152 @@
+// Fonts, colours and painting: a control's font and colour taken from its parent, the brush
+// that fills a window's background, and TCustomControl's canvas and Paint.
+#include "win/Control.h"
+
+// ---- TControl ----
+
+void TControl::SetParentFont(bool value)
+{
+    FParentFont = value;
+    if (value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged()
+{
+    if (!FParentFont || !FParent) return;
+    FSyncingFont = true;
+    FFont.Assign(FParent->Font());
+    FSyncingFont = false;
+}
+
+void TControl::SetColor(TColor color)
+{
+    FParentColor = false;
+    if (color == FColor) return;
+    FColor = color;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool value)
+{
+    FParentColor = value;
+    if (value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged()
+{
+    if (!FParentColor || !FParent) return;
+    if (FParent->Color() == FColor) return;
+    FColor = FParent->Color();
+    ColorChanged();
+}
+
+// ---- TWinControl ----
+
+void TWinControl::FontChanged()
+{
+    if (FHandle) {
+        SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Handle()), FALSE);
+        Invalidate();
+    }
+    for (TControl* c : FControls) c->ParentFontChanged();
+}
+
+void TWinControl::ParentFontChanged() { TControl::ParentFontChanged(); }
+
+void TWinControl::ColorChanged()
+{
+    Invalidate();
+    for (TControl* c : FControls) c->ParentColorChanged();
+}
+
+void TWinControl::ParentColorChanged() { TControl::ParentColorChanged(); }
+
+HBRUSH TWinControl::BackgroundBrush()
+{
+    if (!FBackgroundBrush || FBackgroundBrushColor != FColor) {
+        FBackgroundBrush.reset(CreateSolidBrush(ColorToRGB(FColor)));
+        FBackgroundBrushColor = FColor;
+    }
+    return FBackgroundBrush.get();
+}
+
+// ---- TCustomControl ----
+
+class TCustomControl::TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TWinControl* control) : FControl(control) {}
+    ~TControlCanvas() override { FreeWindowDC(); }
+    // Gives back a context taken with GetDC (not the paint context).
+    void FreeWindowDC()
+    {
+        if (!FWindowDC) return;
+        HDC dc = FWindowDC;
+        FWindowDC = nullptr;
+        SetHandle(nullptr);
+        ReleaseDC(FWindowOf, dc);
+    }
+    void AttachPaintDC(HDC dc)
+    {
+        FreeWindowDC();
+        SetHandle(dc);
+    }
+
+protected:
+    void CreateHandle() override
+    {
+        HWND wnd = FControl->Handle();
+        if (!wnd) return;
+        FWindowOf = wnd;
+        FWindowDC = GetDC(wnd);
+        SetHandle(FWindowDC);
+    }
+
+private:
+    TWinControl* FControl;
+    HDC FWindowDC = nullptr;
+    HWND FWindowOf = nullptr;
+};
+
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
+{
+}
+
+TCustomControl::~TCustomControl() { FCanvas->FreeWindowDC(); }
+
+TCanvas& TCustomControl::Canvas() { return *FCanvas; }
+
+void TCustomControl::Paint() {}
+
+void TCustomControl::AfterMessage() { FCanvas->FreeWindowDC(); }
+
+void TCustomControl::WndProc(TMessage& m)
+{
+    if (m.Msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(HandleIfAllocated(), &ps);
+        FCanvas->AttachPaintDC(dc);
+        try {
+            Paint();
+        } catch (...) {
+            FCanvas->SetHandle(nullptr);
+            EndPaint(HandleIfAllocated(), &ps);
+            throw;
+        }
+        FCanvas->SetHandle(nullptr);
+        EndPaint(HandleIfAllocated(), &ps);
+        return;
+    }
+    if (m.Msg == WM_PRINTCLIENT) {
+        FCanvas->AttachPaintDC(reinterpret_cast<HDC>(m.WParam));
+        try {
+            Paint();
+        } catch (...) {
+            FCanvas->SetHandle(nullptr);
+            throw;
+        }
+        FCanvas->SetHandle(nullptr);
+        return;
+    }
+    TWinControl::WndProc(m);
+}

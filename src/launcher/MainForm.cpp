@@ -393,6 +393,18 @@ void TMainForm::EndRunForLaunch()
 
 bool TMainForm::LaunchSelected() { return LaunchFile(ShellTreeView1->Path()); }
 
+TCustomShellTreeView& TMainForm::Tree() { return *ShellTreeView1; }
+
+const TStrings* TMainForm::QuickLinks() const { return LinkList; }
+
+TImageList* TMainForm::Images() const { return SystemImageList; }
+
+bool TMainForm::ActiveAndShown() const
+{
+    HWND self = HandleIfAllocated();
+    return self && IsWindowVisible(self) && IsWindowEnabled(self) && GetActiveWindow() == self;
+}
+
 bool TMainForm::LaunchFile(const std::wstring& path)
 {
     if (!FileExists(path)) return false;
@@ -415,7 +427,8 @@ void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 
 void TMainForm::FormKeyPress(TObject*, wchar_t& Key)
 {
-    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(*this);
+    // The search reaches the window only through what it needs of it.
+    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(static_cast<TSearchHost&>(*this));
     FSearch->KeyPress(Key);
 }
 

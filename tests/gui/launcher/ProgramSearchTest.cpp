@@ -392,6 +392,12 @@ TEST_F(ProgramSearch, AQuickLinkOpensAsTheQuickLinkMenuOpensItAndIsNotRecordedAg
         Press(VK_ESCAPE);
         Type(L"schnell");
         ASSERT_EQ(Search()->ResultCount(), 1);
+        // While a command of the window is under way (a dialog, a drag) Enter starts nothing.
+        MainForm->SetTag(1);
+        Press(VK_RETURN);
+        EXPECT_TRUE(StillRunning());
+        EXPECT_TRUE(Recorded().ShellExecutes.empty());
+        MainForm->SetTag(0);
         Press(VK_RETURN);
     });
     EXPECT_FALSE(TimedOut);

@@ -8,6 +8,7 @@
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
+#include "launcher/SearchResultList.h"
 #include "launcher/SystemCommands.h"
 #include "launcher/SystemInfo.h"
 #include "layout/SizeManager.h"
@@ -324,6 +325,11 @@ void TMainForm::FormResize(TObject*)
 
 void TMainForm::WndProc(TMessage& m)
 {
+    if (m.Msg == WM_CONTEXTMENU && FromSearchList(m)) {
+        // The window's menu acts on the tree's selection, which the result list hides.
+        m.Result = 0;
+        return;
+    }
     if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m) && OpenKeyboardMenu()) return;
     TForm::WndProc(m);
     switch (m.Msg) {
@@ -348,6 +354,13 @@ void TMainForm::WndProc(TMessage& m)
         }
         break;
     }
+}
+
+bool TMainForm::FromSearchList(const TMessage& m) const
+{
+    // A control that shows no menu of its own passes the request on to its parent, naming itself.
+    const TSearchResultList* list = FSearch ? FSearch->List() : nullptr;
+    return list && list->HandleAllocated() && reinterpret_cast<HWND>(m.WParam) == list->HandleIfAllocated();
 }
 
 void TMainForm::CloseLauncher()

@@ -177,6 +177,8 @@ private:
     // when the keyboard pressed it.
     POINT QuickLinkMenuPoint() const;
     void PopupQuickLinks(POINT at);
+    // Whether a request for the context menu comes from the search's result list.
+    bool FromSearchList(const TMessage& message) const;
 
     std::unique_ptr<TProgramSearch> FSearch;
 };

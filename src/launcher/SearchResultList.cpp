@@ -243,10 +243,6 @@ void TSearchResultList::WndProc(TMessage& m)
         FScroll = SCROLLINFO{};
         TCustomControl::WndProc(m);
         return;
-    case WM_CONTEXTMENU:
-        // The launcher's menu acts on the tree's selection, which the list hides.
-        m.Result = 0;
-        return;
     default:
         TCustomControl::WndProc(m);
         return;

@@ -13,6 +13,8 @@
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Menus.h"
+#include "win/StdControls.h"
 #include "win/StringList.h"
 
 #include <gtest/gtest.h>
@@ -378,6 +380,45 @@ TEST_F(ProgramSearch, KeysMoveTheHighlightWhichFollowsOnlyARealPointerMoveAndACl
     EXPECT_FALSE(TimedOut);
     ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Calculator + L"\"");
+}
+
+TEST_F(ProgramSearch, TheWindowsMenuOpensBesideTheListButNeverOverIt)
+{
+    // The window's menu acts on the tree's selection, which the list hides.
+    int menus = 0;
+    TNotifyEvent popup = MainForm->PopupMenu1->OnPopup;
+    MainForm->PopupMenu1->OnPopup = [&](TObject* sender) {
+        ++menus;
+        popup(sender);
+    };
+    RunModal([&] {
+        Type(L"zq");
+        ASSERT_TRUE(Searching());
+        ASSERT_TRUE(List()->Focused());
+        LaterScope later;
+        // The menus that the action opens (each closed again at once).
+        auto menusOf = [&](const std::function<void()>& action) {
+            const int before = menus;
+            later(300, [] { EndMenu(); });
+            action();
+            PumpFor(400);
+            return menus - before;
+        };
+        auto rightClick = [](HWND wnd, POINT at) {
+            PostMouse(wnd, WM_RBUTTONDOWN, at.x, at.y, MK_RBUTTON);
+            PostMouse(wnd, WM_RBUTTONUP, at.x, at.y);
+        };
+        const POINT row = RowPoint(0, false);
+        EXPECT_EQ(menusOf([&] { rightClick(List()->Handle(), row); }), 0) << "a right click on a row";
+        EXPECT_EQ(menusOf([] { SendKeys({VK_APPS}); }), 0) << "the menu key";
+        EXPECT_EQ(menusOf([] { SendKeys({VK_SHIFT, VK_F10}); }), 0) << "Shift+F10";
+        const POINT beside{MainForm->UserLabel->Left() + 5, MainForm->UserLabel->Top() + 5};
+        EXPECT_EQ(menusOf([&] { rightClick(MainForm->Handle(), beside); }), 1) << "a right click beside the list";
+        EXPECT_TRUE(Searching());
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
 }
 
 TEST_F(ProgramSearch, AQuickLinkOpensAsTheQuickLinkMenuOpensItAndIsNotRecordedAgain)

@@ -1,6 +1,7 @@
 #include "launcher/MainForm.h"
 
 #include "controls/GraphicButton.h"
+#include "controls/SearchResultList.h"
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
 #include "launcher/LinkForm.h"
@@ -8,7 +9,6 @@
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
-#include "launcher/SearchResultList.h"
 #include "launcher/SystemCommands.h"
 #include "launcher/SystemInfo.h"
 #include "layout/SizeManager.h"

@@ -1,7 +1,7 @@
 #include "launcher/ProgramSearch.h"
 
+#include "controls/SearchResultList.h"
 #include "launcher/SearchHost.h"
-#include "launcher/SearchResultList.h"
 #include "util/ShellUtils.h"
 #include "win/ShellTreeView.h"
 

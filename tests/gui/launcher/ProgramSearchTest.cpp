@@ -3,12 +3,12 @@
 // fixture Start menu in both Programs folders of the test prefix and quick links of its own.
 #include "LauncherTestSupport.h"
 #include "controls/GraphicButton.h"
+#include "controls/SearchResultList.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
-#include "launcher/SearchResultList.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"

@@ -1,4 +1,4 @@
-#include "launcher/SearchResultList.h"
+#include "controls/SearchResultList.h"
 
 #include "win/Form.h"
 #include "win/ImageList.h"

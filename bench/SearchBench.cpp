@@ -14,6 +14,7 @@
 // Each step is marked in a server trace (WINEDEBUG=+server) by a find_atom request named
 // "bench-step:...", so that the server round trips of each can be counted.
 //   bench_search.exe ROOT TEXT
+#include "controls/SearchResultList.h"
 #include "launcher/DataFolder.h"
 #include "launcher/ProgramEntries.h"
 #include "launcher/Globals.h"
@@ -21,7 +22,6 @@
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
-#include "launcher/SearchResultList.h"
 #include "launcher/Startup.h"
 #include "util/SearchMatch.h"
 #include "win/Application.h"

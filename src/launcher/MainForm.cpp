@@ -1,6 +1,7 @@
 #include "launcher/MainForm.h"
 
 #include "controls/GraphicButton.h"
+#include "controls/SearchResultList.h"
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
 #include "launcher/LinkForm.h"
@@ -324,6 +325,11 @@ void TMainForm::FormResize(TObject*)
 
 void TMainForm::WndProc(TMessage& m)
 {
+    if (m.Msg == WM_CONTEXTMENU && FromSearchList(m)) {
+        // The window's menu acts on the tree's selection, which the result list hides.
+        m.Result = 0;
+        return;
+    }
     if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m) && OpenKeyboardMenu()) return;
     TForm::WndProc(m);
     switch (m.Msg) {
@@ -348,6 +354,13 @@ void TMainForm::WndProc(TMessage& m)
         }
         break;
     }
+}
+
+bool TMainForm::FromSearchList(const TMessage& m) const
+{
+    // A control that shows no menu of its own passes the request on to its parent, naming itself.
+    const TSearchResultList* list = FSearch ? FSearch->List() : nullptr;
+    return list && list->HandleAllocated() && reinterpret_cast<HWND>(m.WParam) == list->HandleIfAllocated();
 }
 
 void TMainForm::CloseLauncher()
@@ -393,6 +406,18 @@ void TMainForm::EndRunForLaunch()
 
 bool TMainForm::LaunchSelected() { return LaunchFile(ShellTreeView1->Path()); }
 
+TCustomShellTreeView& TMainForm::Tree() { return *ShellTreeView1; }
+
+const TStrings* TMainForm::QuickLinks() const { return LinkList; }
+
+TImageList* TMainForm::Images() const { return SystemImageList; }
+
+bool TMainForm::ActiveAndShown() const
+{
+    HWND self = HandleIfAllocated();
+    return self && IsWindowVisible(self) && IsWindowEnabled(self) && GetActiveWindow() == self;
+}
+
 bool TMainForm::LaunchFile(const std::wstring& path)
 {
     if (!FileExists(path)) return false;
@@ -415,7 +440,8 @@ void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 
 void TMainForm::FormKeyPress(TObject*, wchar_t& Key)
 {
-    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(*this);
+    // The search reaches the window only through what it needs of it.
+    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(static_cast<TSearchHost&>(*this));
     FSearch->KeyPress(Key);
 }
 

@@ -2,6 +2,7 @@
 // The launcher window: the program tree on the left; on the right the user's picture and name,
 // four command buttons, two small menu buttons and the version line. It runs modally once and
 // closes as soon as it loses activation, unless its keep-open mark (Tag) is set.
+#include "launcher/SearchHost.h"
 #include "win/Form.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ class TTreeNode;
 class TShellFolder;
 class TProgramSearch;
 
-class TMainForm : public TForm {
+class TMainForm : public TForm, private TSearchHost {
 public:
     explicit TMainForm(TComponent* AOwner);
     ~TMainForm() override;
@@ -58,7 +59,7 @@ public:
 
     // Sets the program tree's root ("rfPrograms" or "rfCommonPrograms").
     void SetTreeRoot(const std::wstring& root);
-    const std::wstring& TreeRoot() const;
+    const std::wstring& TreeRoot() const override;
 
     // Ends the modal run: clears the keep-open mark, cancels a drag of the tree and closes the
     // window (which only marks the run as finished; the caller's next steps still run).
@@ -97,10 +98,6 @@ public:
     void FormKeyPress(TObject* Sender, wchar_t& Key);
     // The search; null until a character has been typed.
     TProgramSearch* Search() const { return FSearch.get(); }
-    // Starts a file as a click on a tree entry does, and ends the run; false when no file is
-    // there. A quick link starts as the quick-link menu starts it, and the run ends the same way.
-    bool LaunchFile(const std::wstring& path);
-    void LaunchQuickLink(const std::wstring& path);
 
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
@@ -159,6 +156,18 @@ private:
     // Hides the window and ends the run, before something is started.
     void EndRunForLaunch();
 
+    // What the search sees of the window (TSearchHost). A file starts as a click on a tree
+    // entry starts it and ends the run; false when no file is there. A quick link starts as the
+    // quick-link menu starts it, and the run ends the same way.
+    TWinControl& Window() override { return *this; }
+    TCustomShellTreeView& Tree() override;
+    const TStrings* QuickLinks() const override;
+    TImageList* Images() const override;
+    bool ActiveAndShown() const override;
+    bool CommandUnderWay() const override { return Tag() != 0; }
+    bool LaunchFile(const std::wstring& path) override;
+    void LaunchQuickLink(const std::wstring& path) override;
+
     // The keyboard and screen readers: the focus starts in the tree, the picture buttons get
     // their names and tips, and a context menu asked for from the keyboard on a button opens
     // below it (true when one was opened).
@@ -168,6 +177,8 @@ private:
     // when the keyboard pressed it.
     POINT QuickLinkMenuPoint() const;
     void PopupQuickLinks(POINT at);
+    // Whether a request for the context menu comes from the search's result list.
+    bool FromSearchList(const TMessage& message) const;
 
     std::unique_ptr<TProgramSearch> FSearch;
 };

@@ -1,12 +1,9 @@
 #include "launcher/ProgramSearch.h"
 
-#include "launcher/Globals.h"
-#include "launcher/MainForm.h"
-#include "launcher/ProgramTree.h"
-#include "launcher/SearchResultList.h"
+#include "controls/SearchResultList.h"
+#include "launcher/SearchHost.h"
 #include "util/ShellUtils.h"
-#include "win/ImageList.h"
-#include "win/StringList.h"
+#include "win/ShellTreeView.h"
 
 #include <commctrl.h>
 
@@ -32,7 +29,7 @@ std::wstring NodePath(TTreeNode* node)
 
 }  // namespace
 
-TProgramSearch::TProgramSearch(TMainForm& form) : FForm(form), FPlainFolderIcon(NotAsked) {}
+TProgramSearch::TProgramSearch(TSearchHost& host) : FHost(host), FPlainFolderIcon(NotAsked) {}
 
 TProgramSearch::~TProgramSearch() = default;
 
@@ -43,10 +40,9 @@ size_t TProgramSearch::IconsAsked() const
 
 bool TProgramSearch::MayStart() const
 {
-    HWND launcher = FForm.HandleIfAllocated();
-    TShellTreeView* tree = FForm.ShellTreeView1;
-    return launcher && IsWindowVisible(launcher) && IsWindowEnabled(launcher) && GetActiveWindow() == launcher &&
-           FForm.Tag() == 0 && !tree->Dragging() && !(tree->HandleAllocated() && TreeView_GetEditControl(tree->Handle()));
+    TCustomShellTreeView& tree = FHost.Tree();
+    return FHost.ActiveAndShown() && !FHost.CommandUnderWay() && !tree.Dragging() &&
+           !(tree.HandleAllocated() && TreeView_GetEditControl(tree.Handle()));
 }
 
 void TProgramSearch::KeyPress(wchar_t& key)
@@ -123,9 +119,9 @@ void TProgramSearch::ReadEntries()
 {
     TProgramEntryLister lister;
     // Both Programs folders, whichever of them the tree shows.
-    const std::vector<std::wstring> folders = SearchedProgramsFolders(FForm.TreeRoot());
+    const std::vector<std::wstring> folders = SearchedProgramsFolders(FHost.TreeRoot());
     for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
-    if (LinkList) lister.AddQuickLinks(*LinkList);
+    if (const TStrings* links = FHost.QuickLinks()) lister.AddQuickLinks(*links);
     FEntries = std::move(lister.Entries());
     FIcons.assign(FEntries.size(), NotAsked);
     FPlainFolderIcon = NotAsked;
@@ -135,19 +131,20 @@ void TProgramSearch::ReadEntries()
 void TProgramSearch::FollowTree()
 {
     if (!FList) return;
-    TShellTreeView* tree = FForm.ShellTreeView1;
-    FList->SetBounds(tree->Left(), tree->Top(), tree->Width(), tree->Height());
-    FList->SetColor(tree->Color());
-    FList->Font().Assign(tree->Font());
+    const TCustomShellTreeView& tree = FHost.Tree();
+    FList->SetBounds(tree.Left(), tree.Top(), tree.Width(), tree.Height());
+    FList->SetColor(tree.Color());
+    FList->Font().Assign(tree.Font());
 }
 
 void TProgramSearch::Open(const std::wstring& text)
 {
     if (!FList) {
-        FList = new TSearchResultList(&FForm);
-        FList->SetImages(SystemImageList);
+        TWinControl& window = FHost.Window();
+        FList = new TSearchResultList(&window);
+        FList->SetImages(FHost.Images());
         FList->SetVisible(false);
-        FList->SetParent(&FForm);
+        FList->SetParent(&window);
         FList->OnGetRow = [this](int row, TResultRow& content) { GetRow(row, content); };
         FList->OnFetchIcon = [this](int row) { return FetchIcon(row); };
         FList->OnChoose = [this](int row) { Choose(row); };
@@ -161,7 +158,7 @@ void TProgramSearch::Open(const std::wstring& text)
     SetWindowPos(FList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetText(text);
     FActive = true;
-    FForm.ShellTreeView1->Hide();
+    FHost.Tree().Hide();
     FList->Show();
     // The list takes the focus so that the hidden tree gets no keys or wheel turns meanwhile.
     FList->SetFocus();
@@ -173,31 +170,31 @@ void TProgramSearch::Close()
     FActive = false;
     FText.clear();
     FResults.clear();
-    TShellTreeView* tree = FForm.ShellTreeView1;
-    tree->Show();
+    TCustomShellTreeView& tree = FHost.Tree();
+    tree.Show();
     const bool listFocused = GetFocus() == FList->HandleIfAllocated();
     FList->Hide();
     FList->SetRowCount(0);
     if (!listFocused) return;
     if (FFocusBefore && IsWindow(FFocusBefore) && IsWindowVisible(FFocusBefore) && IsWindowEnabled(FFocusBefore) &&
-        GetAncestor(FFocusBefore, GA_ROOT) == FForm.HandleIfAllocated())
+        GetAncestor(FFocusBefore, GA_ROOT) == FHost.Window().HandleIfAllocated())
         ::SetFocus(FFocusBefore);
-    else if (tree->CanFocus())
-        tree->SetFocus();
+    else if (tree.CanFocus())
+        tree.SetFocus();
 }
 
 void TProgramSearch::Choose(int row)
 {
     // A drag or a command of the launcher under way: nothing starts, as in the tree.
-    if (row < 0 || row >= ResultCount() || FForm.Tag() != 0) return;
+    if (row < 0 || row >= ResultCount() || FHost.CommandUnderWay()) return;
     const TProgramEntry entry = Result(row);
     switch (entry.Kind) {
     case TEntryKind::Program:
         // An entry removed since the list was read starts nothing; the search stays open.
-        FForm.LaunchFile(entry.Path);
+        FHost.LaunchFile(entry.Path);
         break;
     case TEntryKind::QuickLink:
-        FForm.LaunchQuickLink(entry.Path);
+        FHost.LaunchQuickLink(entry.Path);
         break;
     case TEntryKind::Folder:
         Close();
@@ -208,8 +205,8 @@ void TProgramSearch::Choose(int row)
 
 void TProgramSearch::ShowFolder(const std::wstring& path)
 {
-    TShellTreeView* tree = FForm.ShellTreeView1;
-    TTreeNode* node = tree->Items().GetFirstNode();
+    TCustomShellTreeView& tree = FHost.Tree();
+    TTreeNode* node = tree.Items().GetFirstNode();
     if (!node) return;
     std::wstring current = RemoveBackslash(NodePath(node));
     if (current.empty() || path.size() <= current.size() + 1 || !SameText(path.substr(0, current.size()), current) ||
@@ -229,9 +226,9 @@ void TProgramSearch::ShowFolder(const std::wstring& path)
         start = end + 1;
     }
     node->Expand(false);
-    tree->SetSelected(node);
-    if (tree->HandleAllocated() && node->ItemId()) TreeView_EnsureVisible(tree->Handle(), node->ItemId());
-    if (tree->CanFocus() && GetActiveWindow() == FForm.HandleIfAllocated()) tree->SetFocus();
+    tree.SetSelected(node);
+    if (tree.HandleAllocated() && node->ItemId()) TreeView_EnsureVisible(tree.Handle(), node->ItemId());
+    if (tree.CanFocus() && GetActiveWindow() == FHost.Window().HandleIfAllocated()) tree.SetFocus();
 }
 
 void TProgramSearch::GetRow(int row, TResultRow& content)

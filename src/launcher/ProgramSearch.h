@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-class TMainForm;
+class TSearchHost;
 class TSearchResultList;
 struct TResultRow;
 
 class TProgramSearch {
 public:
-    explicit TProgramSearch(TMainForm& form);
+    explicit TProgramSearch(TSearchHost& host);
     ~TProgramSearch();
     TProgramSearch(const TProgramSearch&) = delete;
     TProgramSearch& operator=(const TProgramSearch&) = delete;
@@ -70,8 +70,8 @@ private:
     bool FetchIcon(int row);
     int IconOf(size_t entry);
 
-    TMainForm& FForm;
-    TSearchResultList* FList = nullptr;  // owned by the launcher window
+    TSearchHost& FHost;
+    TSearchResultList* FList = nullptr;  // owned by the host's window
     std::vector<TProgramEntry> FEntries;
     std::vector<int> FIcons;  // per entry; NotAsked until its row is drawn
     int FPlainFolderIcon;

@@ -3,16 +3,18 @@
 // fixture Start menu in both Programs folders of the test prefix and quick links of its own.
 #include "LauncherTestSupport.h"
 #include "controls/GraphicButton.h"
+#include "controls/SearchResultList.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
-#include "launcher/SearchResultList.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Menus.h"
+#include "win/StdControls.h"
 #include "win/StringList.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +382,45 @@ TEST_F(ProgramSearch, KeysMoveTheHighlightWhichFollowsOnlyARealPointerMoveAndACl
     EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Calculator + L"\"");
 }
 
+TEST_F(ProgramSearch, TheWindowsMenuOpensBesideTheListButNeverOverIt)
+{
+    // The window's menu acts on the tree's selection, which the list hides.
+    int menus = 0;
+    TNotifyEvent popup = MainForm->PopupMenu1->OnPopup;
+    MainForm->PopupMenu1->OnPopup = [&](TObject* sender) {
+        ++menus;
+        popup(sender);
+    };
+    RunModal([&] {
+        Type(L"zq");
+        ASSERT_TRUE(Searching());
+        ASSERT_TRUE(List()->Focused());
+        LaterScope later;
+        // The menus that the action opens (each closed again at once).
+        auto menusOf = [&](const std::function<void()>& action) {
+            const int before = menus;
+            later(300, [] { EndMenu(); });
+            action();
+            PumpFor(400);
+            return menus - before;
+        };
+        auto rightClick = [](HWND wnd, POINT at) {
+            PostMouse(wnd, WM_RBUTTONDOWN, at.x, at.y, MK_RBUTTON);
+            PostMouse(wnd, WM_RBUTTONUP, at.x, at.y);
+        };
+        const POINT row = RowPoint(0, false);
+        EXPECT_EQ(menusOf([&] { rightClick(List()->Handle(), row); }), 0) << "a right click on a row";
+        EXPECT_EQ(menusOf([] { SendKeys({VK_APPS}); }), 0) << "the menu key";
+        EXPECT_EQ(menusOf([] { SendKeys({VK_SHIFT, VK_F10}); }), 0) << "Shift+F10";
+        const POINT beside{MainForm->UserLabel->Left() + 5, MainForm->UserLabel->Top() + 5};
+        EXPECT_EQ(menusOf([&] { rightClick(MainForm->Handle(), beside); }), 1) << "a right click beside the list";
+        EXPECT_TRUE(Searching());
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
 TEST_F(ProgramSearch, AQuickLinkOpensAsTheQuickLinkMenuOpensItAndIsNotRecordedAgain)
 {
     AddMenuSelection = true;
@@ -392,6 +433,12 @@ TEST_F(ProgramSearch, AQuickLinkOpensAsTheQuickLinkMenuOpensItAndIsNotRecordedAg
         Press(VK_ESCAPE);
         Type(L"schnell");
         ASSERT_EQ(Search()->ResultCount(), 1);
+        // While a command of the window is under way (a dialog, a drag) Enter starts nothing.
+        MainForm->SetTag(1);
+        Press(VK_RETURN);
+        EXPECT_TRUE(StillRunning());
+        EXPECT_TRUE(Recorded().ShellExecutes.empty());
+        MainForm->SetTag(0);
         Press(VK_RETURN);
     });
     EXPECT_FALSE(TimedOut);

@@ -1,4 +1,4 @@
-#include "launcher/SearchResultList.h"
+#include "controls/SearchResultList.h"
 
 #include "win/Form.h"
 #include "win/ImageList.h"
@@ -242,10 +242,6 @@ void TSearchResultList::WndProc(TMessage& m)
         FIconTimer = false;
         FScroll = SCROLLINFO{};
         TCustomControl::WndProc(m);
-        return;
-    case WM_CONTEXTMENU:
-        // The launcher's menu acts on the tree's selection, which the list hides.
-        m.Result = 0;
         return;
     default:
         TCustomControl::WndProc(m);

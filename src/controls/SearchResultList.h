@@ -1,11 +1,12 @@
 #pragma once
-// The result list of a search in the launcher: a line with the typed text at the top and below
-// it one row per entry found, with the entry's small shell icon, its name and, dimmer, where it
-// lives. It asks its owner for a row only when it draws that row, and for the icons of the rows
-// drawn only when nothing else waits (no key, no click, no painting): typing never waits for the
-// shell's icons. It highlights as the program tree does: the selected row in the menu highlight
-// colour with its name underlined, the highlight following the pointer while no button is held,
-// and a click on a row chooses it.
+// A list of what a search finds: a line with the typed text at the top and below it one row per
+// entry found, with the entry's small icon, its name and, dimmer, where it lives. It asks its
+// owner for a row only when it draws that row, and for the icons of the rows drawn only when
+// nothing else waits (no key, no click, no painting): typing never waits for the icons. It
+// highlights as a menu does: the selected row in the menu highlight colour with its name
+// underlined, the highlight following the pointer while no button is held, and a click on a row
+// chooses it. It has no menu of its own unless it is given one: a right click or the menu key on
+// it asks its parent, as on any control without a menu.
 #include "win/Control.h"
 
 #include <functional>
@@ -14,7 +15,7 @@
 class TImageList;
 
 struct TResultRow {
-    // An icon that the owner has not asked the shell for yet.
+    // An icon that the owner has not looked up yet.
     static constexpr int IconNotAsked = -2;
     std::wstring Name;
     std::wstring Location;

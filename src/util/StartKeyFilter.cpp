@@ -1,0 +1,125 @@
+#include "util/StartKeyFilter.h"
+
+#include <utility>
+
+namespace {
+// Virtual-key codes as a low-level hook reports them (left and right keys apart).
+constexpr std::uint32_t VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12, VkEscape = 0x1B;
+constexpr std::uint32_t VkLWin = 0x5B, VkRWin = 0x5C;
+constexpr std::uint32_t VkLShift = 0xA0, VkRShift = 0xA1, VkLControl = 0xA2, VkRControl = 0xA3, VkLMenu = 0xA4,
+                        VkRMenu = 0xA5;
+
+TKeyDecision Pass() { return {}; }
+}  // namespace
+
+bool TStartKeyFilter::IsWindowsKey(std::uint32_t vk) const { return vk == VkLWin || vk == VkRWin; }
+
+void TStartKeyFilter::TrackModifier(const TKeyStroke& key)
+{
+    const bool down = !key.Up;
+    switch (key.Vk) {
+    case VkControl:  // a sender that names no side
+    case VkLControl:
+        FCtrl[0] = down;
+        break;
+    case VkRControl:
+        FCtrl[1] = down;
+        break;
+    case VkShift:
+    case VkLShift:
+        FShift[0] = down;
+        break;
+    case VkRShift:
+        FShift[1] = down;
+        break;
+    case VkMenu:
+    case VkLMenu:
+        FAlt[0] = down;
+        break;
+    case VkRMenu:
+        FAlt[1] = down;
+        break;
+    default:
+        break;
+    }
+}
+
+TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeground)
+{
+    if (key.Ours) return Pass();
+    TrackModifier(key);
+    if (IsWindowsKey(key.Vk)) return WindowsKey(key);
+    if (FWindowsDown) {
+        // A combination: it reaches the system exactly as typed, even while keys are held.
+        if (!key.Up) FOtherKey = true;
+        return Pass();
+    }
+    // The repeats and the release of an Esc taken as Ctrl+Esc go with it, held keys or not.
+    if (key.Vk == VkEscape && FEscapeTaken) return Escape(key);
+    if (FHolding) {
+        if (FHeld.size() >= MaxHeldKeys) return Pass();
+        FHeld.push_back(key);
+        TKeyDecision held;
+        held.Swallow = true;
+        return held;
+    }
+    if (key.Vk == VkEscape) {
+        TKeyDecision escape = Escape(key);
+        if (escape.Swallow) return escape;
+    }
+    if (!launcherHasForeground) return Pass();
+    TKeyDecision handOn;
+    handOn.Swallow = true;
+    handOn.HandOn = true;
+    return handOn;
+}
+
+TKeyDecision TStartKeyFilter::WindowsKey(const TKeyStroke& key)
+{
+    if (!key.Up) {
+        // The press (and its repeats) always reaches the system: Win+E needs it there.
+        if (!FWindowsDown) {
+            FWindowsDown = key.Vk;
+            // A modifier held already makes this a combination too (Ctrl+Win, Shift+Win).
+            FOtherKey = FCtrl[0] || FCtrl[1] || FShift[0] || FShift[1] || FAlt[0] || FAlt[1];
+        } else if (key.Vk != FWindowsDown) {
+            FOtherKey = true;
+        }
+        return Pass();
+    }
+    // A release whose press the filter never saw (the hook came later), or of the second
+    // Windows key of a combination, goes its way.
+    if (key.Vk != FWindowsDown) return Pass();
+    FWindowsDown = 0;
+    if (FOtherKey) return Pass();
+    TKeyDecision lone;
+    lone.Swallow = true;
+    lone.Toggle = true;
+    lone.SendMask = true;
+    return lone;
+}
+
+TKeyDecision TStartKeyFilter::Escape(const TKeyStroke& key)
+{
+    TKeyDecision taken;
+    taken.Swallow = true;
+    if (key.Up) {
+        if (!FEscapeTaken) return Pass();
+        FEscapeTaken = false;
+        return taken;
+    }
+    if (FEscapeTaken) return taken;  // a repeat of the press taken
+    const bool ctrl = FCtrl[0] || FCtrl[1];
+    const bool others = FShift[0] || FShift[1] || FAlt[0] || FAlt[1];
+    // Ctrl+Shift+Esc is the task manager's and Ctrl+Alt+Esc no menu's: both go their way.
+    if (!ctrl || others) return Pass();
+    FEscapeTaken = true;
+    taken.Toggle = true;
+    return taken;
+}
+
+std::vector<TKeyStroke> TStartKeyFilter::ReleaseHeldKeys()
+{
+    FHolding = false;
+    return std::exchange(FHeld, {});
+}

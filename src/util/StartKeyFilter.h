@@ -1,0 +1,78 @@
+#pragma once
+// What a launcher that stands in for the system's Start menu does with each key event that a
+// low-level keyboard hook sees: the Windows key pressed and released alone, and Ctrl+Esc, open
+// or close the launcher instead of the system's menu; every other key, Windows-key
+// combinations included, goes on as typed.
+//
+// The Windows key's press goes through to the system as it comes (a combination needs it);
+// only a lone release is taken. The system would open its own menu at that release, so the
+// hook sends a key that means nothing (vk 0xE8, unassigned) before the release in its place:
+// the system then sees a combination and opens nothing.
+//
+// Between such a gesture and the launcher having the foreground, keys typed at once would reach
+// the window that had it: they are held, in order, and handed to the launcher once it has the
+// foreground. While the launcher has the foreground, keys are handed on to it through the
+// input queue (which follows the foreground) instead of letting them take their own way: the
+// keyboard's own target can lag behind the foreground for a moment. Key events that the hook
+// sent itself carry its mark and pass unchanged.
+//
+// No windows here: the hook feeds events in and carries out the actions (TWindowsKey).
+#include <cstdint>
+#include <vector>
+
+struct TKeyStroke {
+    std::uint32_t Vk = 0;
+    std::uint32_t Scan = 0;
+    bool Up = false;
+    bool Extended = false;
+    // Sent by the hook itself (its mark in the event's extra information).
+    bool Ours = false;
+};
+
+// The key sent between a lone Windows key's press and release: unassigned, so nothing takes it.
+constexpr std::uint32_t MaskKey = 0xE8;
+
+// What the hook does with one event.
+struct TKeyDecision {
+    // The event does not reach the system.
+    bool Swallow = false;
+    // The launcher opens, or closes when it shows.
+    bool Toggle = false;
+    // Sends MaskKey down and up, then the swallowed release of the Windows key.
+    bool SendMask = false;
+    // Sends the event again at once, marked, so that it goes where the foreground is.
+    bool HandOn = false;
+};
+
+class TStartKeyFilter {
+public:
+    // One event, in the order the hook sees them. launcherHasForeground: the launcher (or a
+    // window of its program) is the foreground window now.
+    TKeyDecision OnKey(const TKeyStroke& key, bool launcherHasForeground);
+
+    // From now on, until ReleaseHeldKeys, every key typed is held back: the launcher is on its
+    // way to the foreground.
+    void HoldKeys() { FHolding = true; }
+    bool Holding() const { return FHolding; }
+    // Ends the holding and gives back the keys held, in order, to be sent on.
+    std::vector<TKeyStroke> ReleaseHeldKeys();
+
+    // Keys are held at most this many; a launcher that never comes must not swallow typing.
+    static constexpr std::size_t MaxHeldKeys = 256;
+
+private:
+    bool IsWindowsKey(std::uint32_t vk) const;
+    TKeyDecision WindowsKey(const TKeyStroke& key);
+    TKeyDecision Escape(const TKeyStroke& key);
+    void TrackModifier(const TKeyStroke& key);
+
+    bool FHolding = false;
+    std::vector<TKeyStroke> FHeld;
+    std::uint32_t FWindowsDown = 0;  // the Windows key held down, 0 when none
+    bool FOtherKey = false;          // another key went down while it was held
+    bool FEscapeTaken = false;       // an Esc press was taken as Ctrl+Esc: its release goes too
+    // Modifiers held, as the events have told them.
+    bool FCtrl[2] = {false, false};
+    bool FShift[2] = {false, false};
+    bool FAlt[2] = {false, false};
+};

@@ -81,6 +81,17 @@ struct Module {
     static HMODULE invalid() noexcept { return nullptr; }
     static void close(HMODULE h) noexcept { FreeLibrary(h); }
 };
+struct ChangeNotification {
+    using handle_type = HANDLE;
+    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) noexcept { FindCloseChangeNotification(h); }
+};
+// A window that no component owns.
+struct Window {
+    using handle_type = HWND;
+    static HWND invalid() noexcept { return nullptr; }
+    static void close(HWND h) noexcept { DestroyWindow(h); }
+};
 }  // namespace handle_traits
 
 using UniqueFont = UniqueHandle<handle_traits::Gdi<HFONT>>;
@@ -96,6 +107,8 @@ using UniqueKernelHandle = UniqueHandle<handle_traits::Kernel>;
 using UniqueMemoryDC = UniqueHandle<handle_traits::MemoryDC>;
 using UniqueMenu = UniqueHandle<handle_traits::Menu>;
 using UniqueModule = UniqueHandle<handle_traits::Module>;
+using UniqueChangeNotification = UniqueHandle<handle_traits::ChangeNotification>;
+using UniqueWindow = UniqueHandle<handle_traits::Window>;
 
 // A device context of a window from GetDC, given back with ReleaseDC to the same window.
 class WindowDC {

@@ -55,6 +55,24 @@ TEST(UniqueHandle, OwnsRealGdiAndRegistryHandles)
               ERROR_SUCCESS);
 }
 
+TEST(UniqueHandle, ClosesChangeNotificationsAndDestroysWindows)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    UniqueChangeNotification watch(FindFirstChangeNotificationW(temp, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
+    ASSERT_TRUE(watch);
+    HANDLE raw = watch.get();
+    EXPECT_EQ(WaitForSingleObject(raw, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    watch.reset();
+    EXPECT_EQ(WaitForSingleObject(raw, 0), WAIT_FAILED);
+
+    UniqueWindow window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    HWND wnd = window.get();
+    ASSERT_TRUE(IsWindow(wnd));
+    window.reset();
+    EXPECT_FALSE(IsWindow(wnd));
+}
+
 TEST(SelectGuard, PutsTheOldObjectBack)
 {
     UniqueMemoryDC dc(CreateCompatibleDC(nullptr));

@@ -34,6 +34,12 @@ std::wstring LinkFilePath() { return AddBackslash(DataFolder) + L"links.dat"; }
 void LoadLinkList()
 {
     LinkList = new TStringList();
+    ReloadLinkList();
+}
+
+void ReloadLinkList()
+{
+    if (!LinkList) return;
     LinkFile = LinkFileState{};
     LinkFile.Read = ReadLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
 }

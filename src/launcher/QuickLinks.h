@@ -26,6 +26,10 @@ void LoadLinkList();
 // whole and is not reported; the program ends either way.
 void SaveLinkList();
 void FreeLinkList();
+// Reads links.dat again into LinkList, as a start would read it: for a launcher that stays
+// between runs, after its own save (what another program wrote meanwhile is taken in) and when
+// the file changed on disk.
+void ReloadLinkList();
 
 // The two halves of an entry "name TAB path": the text before the first TAB, and the text
 // after it (which may hold further TABs). An entry without a TAB is all name, with no path.

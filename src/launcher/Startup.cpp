@@ -67,13 +67,15 @@ void StartupPhaseA()
     MainForm = new TMainForm(nullptr);
 }
 
-void StartupPhaseB()
+void PrepareProgram()
 {
-    if (!StartupOk) return;
     SetProgramRegistryKey(L"Software\\" + MakerName + L"\\" + AppName + L"\\" + AppVersion);
     HideTaskbarButton(Application->Handle());
     Application->SetTitle(L"Orbelle");
+}
 
+void ReadOptions()
+{
     FolderIndex = ClampFolderIndex(ReadOptionOrDefault<std::int32_t>(OptionFolderIndex, FolderIndex));
     FolderSize = ClampFolderSize(ReadOptionOrDefault<std::int32_t>(OptionFolderSize, FolderSize));
     AddMenuSelection = ReadOptionOrDefault<bool>(OptionAddMenuSelection, AddMenuSelection);
@@ -84,24 +86,34 @@ void StartupPhaseB()
         MainForm->SetTreeRoot(RootForFolderIndex(FolderIndex));
     } catch (const Exception&) {
     }
-    MainForm->ShowModal();
+}
 
+void WriteBackOptions()
+{
     TFormManager* store = MainForm->FormManager1;
     store->WriteOption(OptionFolderIndex, FolderIndex);
     store->WriteOption(OptionFolderSize, FolderSize);
     store->WriteOption(OptionAddMenuSelection, AddMenuSelection);
 }
 
-void ExitSequence()
+void StartupPhaseB()
 {
-    // The lists go whatever the save does; its error reaches the caller afterwards.
-    struct FreeLists {
-        ~FreeLists()
-        {
-            FreeLinkList();
-            FreeSystemImageList();
-        }
-    } freeLists;
+    if (!StartupOk) return;
+    PrepareProgram();
+    ReadOptions();
+    MainForm->ShowModal();
+    WriteBackOptions();
+}
+
+void EndOfRun()
+{
+    WriteBackOptions();
+    SaveLinkList();
+}
+
+namespace {
+void FreeWindows()
+{
     TComponent::Free(MainForm);
     MainForm = nullptr;
     if (FolderForm) {
@@ -112,8 +124,30 @@ void ExitSequence()
         TComponent::Free(LinkForm);
         LinkForm = nullptr;
     }
+}
+
+// The lists go whatever else the end does; an error reaches the caller afterwards.
+struct FreeLists {
+    ~FreeLists()
+    {
+        FreeLinkList();
+        FreeSystemImageList();
+    }
+};
+}  // namespace
+
+void ExitSequence()
+{
+    FreeLists freeLists;
+    FreeWindows();
     // A start whose data folder was abandoned writes nothing: the folder failed its probe.
     if (StartupOk) SaveLinkList();
+}
+
+void EndOfProcess()
+{
+    FreeLists freeLists;
+    FreeWindows();
 }
 
 int RunLauncherProgram()

@@ -29,6 +29,21 @@ void StartupPhaseB();
 // Frees the windows, saves and frees the link list, frees the image list. The list is not
 // saved when StartupOk is false (the data folder failed its probe).
 void ExitSequence();
+
+// The same steps apart, for a launcher that stays between its runs (Resident): it prepares the
+// program once, begins every run as a start does, and writes at the end of every run what the
+// one-shot program writes at its end.
+//
+// The steps of phase B before the options: registry key, taskbar button, title.
+void PrepareProgram();
+// The options read and clamped, and the tree's root set from them.
+void ReadOptions();
+// The options written back through the launcher window's form manager.
+void WriteBackOptions();
+// End of a run: everything that a run leaves behind is written, the options and links.dat.
+void EndOfRun();
+// End of the process: frees the windows, the link list and the image list; writes nothing.
+void EndOfProcess();
 // The whole program: phase A, phase B, exit sequence. Returns the exit code. Runs inside the
 // framework's set-up and release (TFormFrameworkScope).
 int RunLauncherProgram();

@@ -170,6 +170,7 @@ void TMainForm::CreateMenuItems()
     Logoff1->OnClick = [this](TObject* s) { Logoff1Click(s); };
     Reboot1->OnClick = [this](TObject* s) { Reboot1Click(s); };
     Shutdown1->OnClick = [this](TObject* s) { Shutdown1Click(s); };
+    CreateResidentItems();
 }
 
 void TMainForm::CreateButtons()
@@ -297,7 +298,7 @@ const std::wstring& TMainForm::TreeRoot() const { return ShellTreeView1->Root();
 void TMainForm::FormCreate(TObject*)
 {
     PopupMenu2->SetImages(SystemImageList);
-    UserLabel->SetCaption(WindowsUserName() + L"\r\n\r\n" + WindowsComputerName());
+    ShowUserNames();
     VersionLabel->SetCaption(std::wstring(VersionLabelDesignText) + FileVersionText(ProgramFileName()));
 }
 
@@ -394,6 +395,7 @@ void TMainForm::PopupMenu1Popup(TObject*)
     MiddleFont1->SetChecked(FolderSize == 10);
     LargeFont1->SetChecked(FolderSize == 12);
     UpdateEditingItems();
+    UpdateResidentItems();
 }
 
 void TMainForm::EndRunForLaunch()

@@ -56,6 +56,11 @@ public:
     TGraphicButton* GraphicButton5;
     TGraphicButton* GraphicButton6;
     TPopupMenu* PopupMenu2;
+    // The resident mode's items at the end of PopupMenu1: "Mit Windows-Taste öffnen", checked
+    // while a resident launcher runs, and "Beenden", shown only in the resident launcher.
+    TMenuItem* N5;
+    TMenuItem* WindowsKey1;
+    TMenuItem* Quit1;
 
     // Sets the program tree's root ("rfPrograms" or "rfCommonPrograms").
     void SetTreeRoot(const std::wstring& root);
@@ -131,6 +136,21 @@ public:
     void Reboot1Click(TObject* Sender);
     void Shutdown1Click(TObject* Sender);
 
+    // The resident mode: the check item turns it on (the program starts at logon and stays)
+    // or off; "Beenden" ends the resident launcher.
+    void WindowsKey1Click(TObject* Sender);
+    void Quit1Click(TObject* Sender);
+
+    // For a launcher that stays between runs (TResident). The user label: the user's name, an
+    // empty line, the computer's name, as asked of the system now.
+    void ShowUserNames();
+    // Between runs, while hidden: the search ended, the tree as a start leaves it (closed below
+    // its root, no folder below it listed yet, the root selected, scrolled to the top), the
+    // focus in the tree.
+    void ResetForNextRun();
+    // Reads the tree again from its root, as a start does.
+    void ReadTreeAgain();
+
 protected:
     void CreateParams(TCreateParams& params) override;
     void WndProc(TMessage& message) override;
@@ -140,6 +160,8 @@ private:
     void CreateComponents();
     void CreateMenuItems();
     void CreateButtons();
+    void CreateResidentItems();
+    void UpdateResidentItems();
     void GiveDesignData();
     // The user picture and the two glyphs, at the window's density.
     void DrawPictures();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <fstream>
@@ -428,6 +429,68 @@ std::vector<std::wstring> FormSnapshot(TForm* form)
         lines.push_back(line);
     }
     return lines;
+}
+
+}  // namespace orbtest
+
+namespace orbtest {
+
+namespace {
+BOOL CALLBACK CountOne(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<unsigned*>(count);
+    return TRUE;
+}
+// The window and everything below it (EnumChildWindows walks every descendant).
+unsigned CountWindows(HWND wnd)
+{
+    unsigned count = 1;
+    EnumChildWindows(wnd, CountOne, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+BOOL CALLBACK CountTopLevel(HWND wnd, LPARAM count)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(wnd, &process);
+    if (process == GetCurrentProcessId()) *reinterpret_cast<unsigned*>(count) += CountWindows(wnd);
+    return TRUE;
+}
+}  // namespace
+
+GuiObjectCounts CountGuiObjects()
+{
+    GuiObjectCounts counts;
+    counts.Gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    counts.User = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    if (counts.Gdi && counts.User) return counts;
+    // A GDI handle's low word indexes the process's handle table, and a lookup without the
+    // high word takes any entry in use; a menu handle likewise.
+    for (unsigned index = 1; index < 0x10000; ++index)
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(static_cast<ULONG_PTR>(index)))) ++counts.Gdi;
+    for (unsigned index = 0x20; index < 0x10000; index += 2)
+        if (IsMenu(reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(index)))) ++counts.User;
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&counts.User));
+    HWND message = nullptr;
+    while ((message = FindWindowExW(HWND_MESSAGE, message, nullptr, nullptr)))
+        CountTopLevel(message, reinterpret_cast<LPARAM>(&counts.User));
+    return counts;
+}
+
+MemoryUse ProcessMemory()
+{
+    MemoryUse use;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) use.WorkingSet = counters.WorkingSetSize;
+    // The committed pages of the process's own, added up region by region (the system's
+    // private-usage counter is 0 under Wine).
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) use.Private += region.RegionSize;
+        if (region.RegionSize == 0) break;
+    }
+    return use;
 }
 
 }  // namespace orbtest

@@ -179,6 +179,22 @@ void CaptureWindow(HWND wnd, TBitmap& bitmap);
 // messages (paints) are handled.
 void CaptureClient(HWND wnd, TBitmap& bitmap);
 
+// What the process holds of the system's objects, to see that nothing grows. GDI and USER are
+// the system's counts (GetGuiResources); where the system gives none (Wine answers 0), the
+// process's live GDI handles and its windows and menus, counted by looking each handle up.
+struct GuiObjectCounts {
+    unsigned Gdi = 0;
+    unsigned User = 0;
+    bool operator==(const GuiObjectCounts& o) const { return Gdi == o.Gdi && User == o.User; }
+};
+GuiObjectCounts CountGuiObjects();
+// The process's private memory (its committed pages of its own) and its working set, in bytes.
+struct MemoryUse {
+    size_t Private = 0;
+    size_t WorkingSet = 0;
+};
+MemoryUse ProcessMemory();
+
 // One line for the form and one per component it owns: the name and, where the component has
 // them, its caption, hint and enabled state. Two snapshots of a form compare its texts and
 // enabled states.

@@ -5,6 +5,8 @@
 #include "launcher/DataFolder.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
+#include "launcher/Resident.h"
+#include "launcher/ResidentMode.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "win/Application.h"
@@ -86,6 +88,22 @@ TEST_F(AbandonedStart, NoWindowIsShownAndNothingIsWritten)
             if (key) RegCloseKey(key);
         }
     }
+}
+
+// The resident start runs the same start-up, dialogs included: abandoned, it ends as a
+// one-shot start does instead of staying.
+TEST_F(AbandonedStart, AResidentStartEndsTooInsteadOfStaying)
+{
+    const int code = TApplication::RunGuarded(RunResidentProgram);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Recorded().BrowseForFolderCalls, 1);
+    EXPECT_EQ(FindResidentLauncher(), nullptr);
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(LinkList, nullptr);
+    EXPECT_EQ(Application->Title(), L"before");
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, ProgramKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key) RegCloseKey(key);
 }
 
 // An error before the window exists (here from the folder browser of the data folder) is shown

@@ -1,0 +1,40 @@
+#pragma once
+// The resident mode seen from outside the resident launcher: how a start of the program finds
+// the one that runs in the session and talks to it, and how the user turns the mode on and off
+// (the launcher's menu). The resident launcher itself is TResident.
+#include <windows.h>
+
+#include <string>
+
+// The class of the resident launcher's hidden window: one per session, found by its class.
+extern const wchar_t* const ResidentWindowClass;
+// Messages that the window answers (registered, so that they mean the same in every process):
+// show the launcher (answered with ResidentShowAnswer), and end after the current run.
+UINT ResidentShowMessage();
+UINT ResidentQuitMessage();
+constexpr LRESULT ResidentShowAnswer = 0x4F52;
+
+// The resident launcher's window in this session; null when none runs.
+HWND FindResidentLauncher();
+// Whether a resident launcher runs in this session, and whether this process is it.
+bool ResidentLauncherRuns();
+bool InResidentLauncher();
+
+// A plain start hands over: asks the resident launcher to show and lets it take the
+// foreground. False when none runs or it does not answer in time (the caller then runs as a
+// one-shot launcher).
+bool HandOverToResident(DWORD timeoutMs = 1000);
+
+// Where the system starts programs at logon for the current user, and the value of ours.
+extern const wchar_t* const RunKeyPath;   // Software\Microsoft\Windows\CurrentVersion\Run
+extern const wchar_t* const RunValueName;  // "Orbelle"
+// The command of the value: the program's path in double quotes, then " /resident".
+std::wstring ResidentCommand(const std::wstring& program);
+
+// Turning the mode on: the Run value written, and a resident launcher started (through the
+// side-effect table), the launcher's window as its owner.
+void TurnResidentModeOn(HWND owner);
+// Turning it off: the Run value removed, and the resident launcher asked to end.
+void TurnResidentModeOff();
+// Asks the resident launcher to end; it ends once its window has hidden and its run is written.
+void EndResidentLauncher();

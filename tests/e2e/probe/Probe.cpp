@@ -4,6 +4,9 @@
 //   probe.exe --remove-menu-entry FOLDER     removes Programs\FOLDER with its content
 //   probe.exe --started                      appends a line to probe-started.txt beside the program
 //   probe.exe                                the same (started by a path alone, as the run dialog does)
+//   probe.exe --wait-window CLASS SECONDS    waits for a window of the class, hidden or not: 0 once
+//                                            there, 1 when it did not come
+//   probe.exe --wait-window-gone CLASS SECONDS   the same for no window of the class
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -72,6 +75,15 @@ int RecordStart()
     return 0;
 }
 
+int WaitWindow(const std::wstring& windowClass, int seconds, bool there)
+{
+    for (int waited = 0; waited <= seconds * 1000; waited += 50) {
+        if ((FindWindowW(windowClass.c_str(), nullptr) != nullptr) == there) return 0;
+        Sleep(50);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -81,6 +93,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"--add-menu-entry" && argc == 4) return AddMenuEntry(argv[2], argv[3]);
     if (mode == L"--remove-menu-entry" && argc == 3) return RemoveMenuEntry(argv[2]);
+    if (mode == L"--wait-window" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), true);
+    if (mode == L"--wait-window-gone" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), false);
     if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;
 }

@@ -95,6 +95,26 @@ WINDOWPLACEMENT PlacementOf(const PlacementFields& f)
     return wp;
 }
 
+// Whether the window stands already where the placement puts it, in its normal state and on a
+// monitor's work area. Placing it again would move it nowhere, yet a form that writes its
+// placement at every move would write it all the same (a form shown again and again, hidden
+// in between); showing it is all that placing would do.
+bool AlreadyPlaced(HWND wnd, const WINDOWPLACEMENT& wanted)
+{
+    WINDOWPLACEMENT now{};
+    now.length = sizeof(now);
+    if (!GetWindowPlacement(wnd, &now) || now.showCmd != wanted.showCmd || wanted.showCmd != SW_SHOWNORMAL ||
+        !EqualRect(&now.rcNormalPosition, &wanted.rcNormalPosition))
+        return false;
+    // Where the monitors changed meanwhile, placing brings the window back onto one.
+    RECT window{}, inside{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    return GetWindowRect(wnd, &window) &&
+           GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor) &&
+           IntersectRect(&inside, &window, &monitor.rcWork) && EqualRect(&inside, &window);
+}
+
 // A tolerant read takes a value that cannot be read (another registry type or size) as missing.
 void ReadPlacementAt(const std::wstring& path, TForm* form, bool tolerant = false)
 {
@@ -114,7 +134,10 @@ void ReadPlacementAt(const std::wstring& path, TForm* form, bool tolerant = fals
     }
     WINDOWPLACEMENT wp = PlacementOf(fields);
     // Only the horizontal extent is checked, so a stored zero-height rectangle still applies.
-    if (wp.rcNormalPosition.left < wp.rcNormalPosition.right) SetWindowPlacement(form->Handle(), &wp);
+    if (wp.rcNormalPosition.left < wp.rcNormalPosition.right) {
+        if (AlreadyPlaced(form->Handle(), wp)) ShowWindow(form->Handle(), SW_SHOWNORMAL);
+        else SetWindowPlacement(form->Handle(), &wp);
+    }
     reg.CloseKey();
 }
 

@@ -60,6 +60,60 @@ TEST_F(PlacementStore, StoredValuesPlaceTheWindow)
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
 }
 
+// Counts the moves asked of one window (a position or size given, even the same) while it lives.
+struct MoveCounter {
+    static inline HWND Watched = nullptr;
+    static inline int Moves = 0;
+    HHOOK Hook;
+    explicit MoveCounter(HWND wnd) : Hook(SetWindowsHookExW(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId()))
+    {
+        Watched = wnd;
+        Moves = 0;
+    }
+    ~MoveCounter() { UnhookWindowsHookEx(Hook); }
+    static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam)
+    {
+        auto msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && msg->hwnd == Watched && msg->message == WM_WINDOWPOSCHANGING) {
+            const UINT flags = reinterpret_cast<const WINDOWPOS*>(msg->lParam)->flags;
+            if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ++Moves;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+TEST_F(PlacementStore, AWindowHiddenWhereTheStoreWantsItIsShownThereWithoutAMove)
+{
+    struct Case {
+        const char* Name;
+        RECT Stored, Before;
+        bool Moved;
+    } cases[] = {
+        {"in place", {40, 30, 440, 330}, {40, 30, 440, 330}, false},
+        {"elsewhere", {40, 30, 440, 330}, {60, 50, 460, 350}, true},
+        // The monitors changed meanwhile: placing brings it back where it can be seen.
+        {"in place, off every monitor", {9000, 9000, 9400, 9300}, {9000, 9000, 9400, 9300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PutDword(L"", L"WinShowCmd", SW_SHOWNORMAL);
+        PutNormalRect(L"", c.Stored);
+        // Shown once before and hidden again, as a window shown again and again is (a window's
+        // first showing tells it its place anyway).
+        FormPtr form = MakeForm();
+        ShowWindow(form->Handle(), SW_SHOWNA);
+        ShowWindow(form->Handle(), SW_HIDE);
+        SetWindowPos(form->Handle(), nullptr, c.Before.left, c.Before.top, c.Before.right - c.Before.left,
+                     c.Before.bottom - c.Before.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_FALSE(IsWindowVisible(form->Handle()));
+        MoveCounter counter(form->Handle());
+        TFormManager::ReadPlacement(form.get());
+        EXPECT_TRUE(IsWindowVisible(form->Handle()));
+        EXPECT_EQ(MoveCounter::Moves > 0, c.Moved);
+        if (!c.Moved) EXPECT_EQ(WindowRect(*form), c.Stored);
+    }
+}
+
 TEST_F(PlacementStore, ShowCommandComesFromTheStore)
 {
     FormPtr form = MakeForm();

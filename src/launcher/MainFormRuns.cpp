@@ -50,17 +50,18 @@ void TMainForm::ResetForNextRun()
         FSearch->KeyDown(escape, 0);
     }
     if (TTreeNode* root = ShellTreeView1->Items().GetFirstNode()) {
-        root->Collapse(true);
         // A start lists a folder when it is first opened: what the run listed below the top
         // is dropped, to be listed anew when opened again (the launcher that stays watches only
-        // the top of the Programs folders).
+        // the top of the Programs folders). A tree left as it was is not touched: closing and
+        // opening the root would make the next showing lay out and draw every row anew.
         for (TTreeNode* node = root->GetFirstChild(); node;) {
             TTreeNode* next = node->GetNextSibling();
+            if (node->Expanded()) node->Collapse(true);
             if (static_cast<TShellTreeNode*>(node)->ChildrenLoaded()) ShellTreeView1->Refresh(node);
             node = next;
         }
-        root->Expand(false);
-        ShellTreeView1->SetSelected(root);
+        if (!root->Expanded()) root->Expand(false);
+        if (ShellTreeView1->Selected() != root) ShellTreeView1->SetSelected(root);
         if (root->ItemId() && ShellTreeView1->HandleAllocated())
             SendMessageW(ShellTreeView1->Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(root->ItemId()));
     }

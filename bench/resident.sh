@@ -1,0 +1,89 @@
+#!/bin/bash
+# Resident launcher benchmark: on the three all-users Start menus of bench/startup.sh, from the
+# Windows key event reaching the program to the launcher window being visible and to its first
+# paint being done (marked as bench/startup.sh marks them), against the floor (a bare resident
+# window program that shows its window for a key the same way), in turns; a plain start of
+# orbelle.exe handing over to the resident launcher against a one-shot start, in turns; and
+# the resident's working set against the one-shot's peak. On the last menu also CYCLES
+# showings and hidings: the resident's memory after the first ten and at the end, and, counted
+# in-process (bench_resident_soak), its GDI and USER objects.
+#   bench/resident.sh [--null] [RUNS] [CYCLES]   (default 51 runs, 1000 cycles)
+# By default in the X11 Wine prefix on a virtual display with a window manager, as a user sees
+# the programs; --null uses the prefix with Wine's null display driver. The prefix's all-users
+# Programs folder is put aside for the run and restored afterwards, and the launcher's registry
+# key is removed. Not a test: nothing here passes or fails on a figure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+driver=x11
+if [ "${1:-}" = --null ]; then
+    driver=null
+    shift
+fi
+runs="${1:-51}"
+cycles="${2:-1000}"
+cd "$root"
+"$root/scripts/setup"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target orbelle bench_resident bench_resident_floor bench_resident_soak \
+    bench_make_menu >/dev/null
+bench="$root/build/win64/bench"
+source "$root/scripts/wine-env" "$root/build/win64/wine-$driver"
+wine_prefix_ready "$driver"
+
+programs="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+saved="$programs.bench-saved"
+work="$(mktemp -d)"
+xvfb_pid=""
+wm_pid=""
+
+wine_run() { "$WINELOADER" "$@" </dev/null >/dev/null 9>&-; }
+
+cleanup() {
+    if [ -d "$saved" ]; then
+        rm -rf "$programs"
+        mv "$saved" "$programs"
+    fi
+    wine_run reg delete 'HKCU\Software\Corvalin' /f 2>/dev/null || true
+    wine_stop
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ "$driver" = x11 ]; then
+    source "$root/scripts/virtual-display"
+    start_virtual_display "$work" >&2 || exit 1
+    # A server started for another display must not serve this one.
+    wine_stop
+fi
+wine_warm
+
+mkdir -p "$programs"
+[ -d "$saved" ] || mv "$programs" "$saved"
+wine_run reg delete 'HKCU\Software\Corvalin' /f 2>/dev/null || true
+wine_run reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 1 /f
+
+echo "Wine prefix: $driver display driver; $runs runs per menu, $cycles showings on the last"
+# Label, shortcuts in the top folder, subfolders, shortcuts per subfolder.
+while read -r label top folders per; do
+    rm -rf "$programs"
+    mkdir -p "$programs"
+    wine_run "$bench/bench_make_menu.exe" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs' \
+        "$top" "$folders" "$per"
+    echo
+    echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts" \
+        "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    many=0
+    [ "$label" = nested ] && many="$cycles"
+    "$WINELOADER" "$bench/bench_resident.exe" "$runs" "$root/build/win64/bin/orbelle.exe" \
+        "$bench/bench_resident_floor.exe" "$many" 9>&-
+    if [ "$many" -gt 0 ]; then
+        "$WINELOADER" "$bench/bench_resident_soak.exe" "$many" 9>&-
+    fi
+done <<'MENUS'
+small 2 1 2
+flat 300 0 0
+nested 0 100 20
+MENUS

@@ -1,5 +1,6 @@
-// orbelle.exe: the start menu program. "/resident" starts the launcher that stays in the
-// session; any other start shows the resident launcher when one runs, or runs once itself.
+// orbelle.exe: the start menu program. "/resident" starts the launcher that stays while the
+// user is logged on; any other start shows the resident launcher when one runs, or runs once
+// itself.
 #include "framework/FormFramework.h"
 #include "launcher/Resident.h"
 #include "launcher/ResidentMode.h"

@@ -70,7 +70,7 @@ void TResident::CreateWindowOfItsOwn()
         wc.lpszClassName = ResidentWindowClass;
         if (!RegisterClassExW(&wc)) RaiseLastOSError();
     }
-    // A hidden top-level window, not a message-only one: the end of the session is told to
+    // A hidden top-level window, not a message-only one: log-off and shutdown are told to
     // top-level windows, and other starts find it by its class.
     FWindow.reset(CreateWindowExW(WS_EX_TOOLWINDOW, ResidentWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), this));
@@ -114,7 +114,7 @@ LRESULT TResident::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam) EndSession();
+        if (wParam) EndForLogoff();
         return 0;
     default:
         return DefWindowProcW(wnd, msg, wParam, lParam);
@@ -145,7 +145,7 @@ void TResident::RequestQuit()
     if (LauncherShowing()) MainForm->CloseLauncher();
 }
 
-void TResident::EndSession()
+void TResident::EndForLogoff()
 {
     if (LauncherShowing()) {
         EndOfRun();

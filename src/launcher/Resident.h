@@ -17,7 +17,8 @@
 
 class TTimer;
 
-// One resident launcher per session: the first /resident start holds this lock for its life.
+// One resident launcher per logged-on user: the first /resident start holds this lock for its
+// life.
 class TResidentLock {
 public:
     TResidentLock();
@@ -69,8 +70,8 @@ private:
     void BeginRun();
     void EndRun();
     void GiveForegroundBack(HWND before);
-    // The log-off or shutdown: the run is written now, the process may end when this returns.
-    void EndSession();
+    // Log-off or shutdown: the run is written now, the process may end when this returns.
+    void EndForLogoff();
     // The Programs folders changed: read the tree again soon, while nobody looks.
     void FoldersChanged();
     void ReadTreeIfStale();

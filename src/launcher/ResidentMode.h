@@ -1,12 +1,13 @@
 #pragma once
 // The resident mode seen from outside the resident launcher: how a start of the program finds
-// the one that runs in the session and talks to it, and how the user turns the mode on and off
+// the one that runs for the logged-on user and talks to it, and how the user turns the mode on and off
 // (the launcher's menu). The resident launcher itself is TResident.
 #include <windows.h>
 
 #include <string>
 
-// The class of the resident launcher's hidden window: one per session, found by its class.
+// The class of the resident launcher's hidden window: one per logged-on user (a desktop of its
+// own), found by its class.
 extern const wchar_t* const ResidentWindowClass;
 // Messages that the window answers (registered, so that they mean the same in every process):
 // show the launcher (answered with ResidentShowAnswer), and end after the current run.
@@ -14,9 +15,9 @@ UINT ResidentShowMessage();
 UINT ResidentQuitMessage();
 constexpr LRESULT ResidentShowAnswer = 0x4F52;
 
-// The resident launcher's window in this session; null when none runs.
+// The resident launcher's window on this desktop; null when none runs.
 HWND FindResidentLauncher();
-// Whether a resident launcher runs in this session, and whether this process is it.
+// Whether a resident launcher runs for this user, and whether this process is it.
 bool ResidentLauncherRuns();
 bool InResidentLauncher();
 

@@ -501,7 +501,7 @@ TEST_F(Resident, WithoutAResidentLauncherTheCheckItemTurnsTheModeOn)
     EXPECT_EQ(start.Parameters, L"/resident");
 }
 
-TEST_F(Resident, TheEndOfTheSessionWritesTheRunBeforeItsMessageReturns)
+TEST_F(Resident, LoggingOffWritesTheRunBeforeItsMessageReturns)
 {
     Start();
     RunScript({{"started", Always, [&] { R->RequestShow(); }},

@@ -47,7 +47,6 @@ cat "$texts"
 grep -qx $'caption\tApplikationspfad wählen' "$texts" || fail "the folder browser has another caption"
 grep -q $'\tPick a folder, please$' "$texts" || fail "the title line is not the library's text 10302"
 
-xdotool windowactivate "$wid" 2>/dev/null
-sleep 0.3
+activate_window "$wid" 10 || fail "the folder browser never became the active window"
 xdotool key Escape
 wait_exit "$PROGRAM_PID" 15 || fail "orbelle.exe still running after cancelling the folder browser"

@@ -191,4 +191,44 @@ TEST_F(SearchKeys, AKeyThatClosedTheSearchActsNoMoreWhileItIsHeld)
     EXPECT_TRUE(Recorded().ShellExecutes.empty());
 }
 
+TEST_F(SearchKeys, TheTreeBackUnderARestingPointerKeepsItsSelectionUntilThePointerMoves)
+{
+    RunModal([&] {
+        TTreeNode* entry = SelectEntry();
+        // The middle of a node's row in the tree, and the pointer put there.
+        auto pointAt = [this](TTreeNode* node) {
+            const RECT r = node->DisplayRect(true);
+            const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            const POINT screen = Tree()->ClientToScreen(p);
+            SetCursorPos(screen.x, screen.y);
+            return p;
+        };
+        const POINT second = pointAt(NodeOf(Second));
+        PostMouse(Tree()->Handle(), WM_MOUSEMOVE, second.x, second.y);
+        Application->ProcessMessages();
+        ASSERT_EQ(Tree()->Selected(), NodeOf(Second)) << "the highlight does not follow the pointer";
+        Tree()->SetSelected(entry);
+
+        // While the search covers the tree the pointer moves over its list, and comes to rest
+        // where the folder's row of the tree lies.
+        Type(L"zk");
+        ASSERT_TRUE(Searching());
+        const POINT folder = pointAt(NodeOf(Folder));
+        Press(VK_ESCAPE);
+        ASSERT_FALSE(Searching());
+        // The move that the system reports when the tree appears under the pointer.
+        PostMouse(Tree()->Handle(), WM_MOUSEMOVE, folder.x, folder.y);
+        Application->ProcessMessages();
+        EXPECT_EQ(Tree()->Selected(), entry);
+        // A real move takes the highlight as ever.
+        const POINT inner = pointAt(NodeOf(Inner));
+        PostMouse(Tree()->Handle(), WM_MOUSEMOVE, inner.x, inner.y);
+        Application->ProcessMessages();
+        EXPECT_EQ(Tree()->Selected(), NodeOf(Inner));
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // The program tree: the shell tree of the Start menu's Programs folder, made to behave like a
 // menu. The highlight follows the pointer while no button is held, and a single click opens or
 // closes the folder under the pointer. Only a pointer that really moved takes the highlight:
-// the system also reports a move when the tree appears, or scrolls, under a resting pointer.
+// the system also reports a move where the pointer rests, when the tree appears under it.
 #include "win/ShellTreeView.h"
 
 #include <climits>

@@ -3,6 +3,7 @@
 #include "controls/SearchResultList.h"
 #include "launcher/SearchHost.h"
 #include "util/ShellUtils.h"
+#include "win/Application.h"
 #include "win/ShellTreeView.h"
 
 #include <commctrl.h>
@@ -61,7 +62,11 @@ void TProgramSearch::KeyPress(wchar_t& key)
 
 void TProgramSearch::KeyDown(WORD& key, TShiftState shift)
 {
-    if (!FActive) return;
+    if (!FActive) {
+        SwallowExtraBackspace(key);
+        return;
+    }
+    const WORD pressed = key;
     switch (key) {
     case VK_UP:
     case VK_DOWN:
@@ -89,6 +94,23 @@ void TProgramSearch::KeyDown(WORD& key, TShiftState shift)
         return;
     }
     key = 0;
+    if (!FActive) ClosedByKey(pressed);
+}
+
+void TProgramSearch::ClosedByKey(WORD key)
+{
+    // Held, its repeats would close the launcher (Esc), open or close the folder found (Enter)
+    // or move the tree's selection to the parent folder (Backspace).
+    if (Application) Application->IgnoreHeldKeys();
+    FDeleting = key == VK_BACK;
+}
+
+void TProgramSearch::SwallowExtraBackspace(WORD& key)
+{
+    if (!FDeleting) return;
+    // One Backspace too many, pressed anew, would move the tree's selection just the same.
+    if (key == VK_BACK) key = 0;
+    else FDeleting = false;
 }
 
 void TProgramSearch::Type(wchar_t ch)
@@ -168,6 +190,7 @@ void TProgramSearch::Close()
 {
     if (!FActive) return;
     FActive = false;
+    FDeleting = false;
     FText.clear();
     FResults.clear();
     TCustomShellTreeView& tree = FHost.Tree();

@@ -31,7 +31,9 @@ public:
 
     // The launcher's preview of what is typed, before the control with the focus sees it: a
     // key or character that the search takes is set to 0. While a search is open every typed
-    // key is the search's (the blank included); a search never starts with a blank.
+    // key is the search's (the blank included); a search never starts with a blank. A key
+    // that closes the search acts no more while it is held, and after the Backspace that
+    // emptied the text further presses of it are the search's too, until another key comes.
     void KeyDown(WORD& key, TShiftState shift);
     void KeyPress(wchar_t& key);
 
@@ -63,6 +65,10 @@ private:
     void SetText(const std::wstring& text);
     void Type(wchar_t ch);
     void Backspace();
+    // After a key closed the search: the tree that came back must not take it as its own.
+    void ClosedByKey(WORD key);
+    // A Backspace while the user is still deleting (see KeyDown) does nothing.
+    void SwallowExtraBackspace(WORD& key);
     void Choose(int row);
     // Opens the tree down to the folder at the path, and opens and selects that folder.
     void ShowFolder(const std::wstring& path);
@@ -79,5 +85,7 @@ private:
     std::vector<size_t> FResults;
     std::wstring FText;
     bool FActive = false;
+    // Backspace emptied the text and closed the search, and no other key came since.
+    bool FDeleting = false;
     HWND FFocusBefore = nullptr;
 };

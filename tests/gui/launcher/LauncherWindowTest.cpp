@@ -249,10 +249,11 @@ TEST_F(LauncherWindow, HighlightFollowsThePointerOnlyWhileNoButtonIsHeld)
         PostMouse(TreeWnd(), WM_LBUTTONUP, pb.x, pb.y);
         Application->ProcessMessages();
         EXPECT_TRUE(StillRunning());
-        // The move with the button held was a drag, and its drop read the tree anew.
+        // The move with the button held was a drag, and its drop read the tree anew. The
+        // pointer goes on moving within the entry (a move to where it rests changes nothing).
         b = Node(Item10);
         ASSERT_NE(b, nullptr);
-        PostMouse(TreeWnd(), WM_MOUSEMOVE, pb.x, pb.y);
+        PostMouse(TreeWnd(), WM_MOUSEMOVE, pb.x + 2, pb.y);
         Application->ProcessMessages();
         EXPECT_EQ(Tree()->Selected(), b);
         MainForm->CloseLauncher();

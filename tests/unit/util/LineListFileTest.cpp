@@ -427,14 +427,14 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     const std::string first = std::string("Alt\tC:\\alt.exe\r\n\0Rest\tC:\\rest.exe\r\n", 35);
     const std::string second = std::string("\xFF\xFE" "Z\0\r\0\n\0X", 9);  // a dangling UTF-16 byte
     TStringList list;
-    TextEncoding encoding;
+    LineListFileState state;
 
     // A run that read the file cut and added a link.
     orbtest::WriteFileBytes(path, first);
     const std::wstring before = LocalStamp();
-    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
+    ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Cut);
     list.Add(L"Neu\tC:\\neu.exe");
-    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     const std::wstring after = LocalStamp();
     EXPECT_EQ(orbtest::ReadFileBytes(path), "Alt\tC:\\alt.exe\r\nNeu\tC:\\neu.exe\r\n");
     std::vector<std::wstring> aside = OthersThan(scratch.Path(), L"links.dat");
@@ -447,8 +447,8 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     // A later run finds another damaged file (in the same second, as here, or not): it goes
     // under another name, and the first copy stays as it was.
     orbtest::WriteFileBytes(path, second);
-    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
-    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Cut);
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     EXPECT_EQ(orbtest::ReadFileBytes(path), std::string("\xFF\xFE" "Z\0\r\0\n\0", 8));
     std::vector<std::wstring> both = OthersThan(scratch.Path(), L"links.dat");
     ASSERT_EQ(both.size(), 2u);
@@ -457,10 +457,11 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     EXPECT_TRUE(IsDamagedName(newer, L"links.dat", stamp)) << testing::PrintToString(newer);
     EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(newer)), second);
 
-    // Many in one second each find a name of their own.
+    // Many in one second each find a name of their own; a file damaged after the run read it
+    // whole is set aside all the same.
     for (int i = 0; i < 3; ++i) {
         orbtest::WriteFileBytes(path, std::string(1, '\0'));
-        EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::TooLarge), LineListResult::Ok);
+        EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     }
     EXPECT_EQ(OthersThan(scratch.Path(), L"links.dat").size(), 5u);
 }
@@ -470,38 +471,157 @@ TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
     orbtest::ScratchFolder scratch;
     const std::wstring path = scratch.File(L"runfiles.dat");
     const std::string damaged = std::string("a\r\n\0b", 5);
+    const std::string whole = "a\r\nb\r\n";
     TStringList list;
-    Fill(list, {L"neu"});
     struct Case {
         const char* Name;
+        std::string Bytes;
         LineListResult Read;
         DWORD Attributes;
         DWORD Share;  // of another program's open handle; 0 for none
+        DWORD Access;
     } cases[] = {
         // The file could not be opened at start: the list never saw its content.
-        {"not read at start", LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0},
+        {"not read at start", damaged, LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0, 0},
         // Renaming it fails while another program holds it open.
-        {"held open", LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ},
-        {"write-protected", LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0},
+        {"held open", damaged, LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, GENERIC_READ},
+        {"write-protected", damaged, LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0, 0},
+        // Read whole at start, and now locked by another program: what it holds now is unknown.
+        {"cannot be read now", whole, LineListResult::Ok, FILE_ATTRIBUTE_NORMAL, 0, GENERIC_READ},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        orbtest::WriteFileBytes(path, damaged);
+        orbtest::WriteFileBytes(path, c.Bytes);
         SetFileAttributesW(path.c_str(), c.Attributes);
-        HANDLE holder = c.Share ? CreateFileW(path.c_str(), GENERIC_READ, c.Share, nullptr, OPEN_EXISTING, 0, nullptr)
-                                : INVALID_HANDLE_VALUE;
-        EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, c.Read), LineListResult::WriteFailed);
+        HANDLE holder = c.Access ? CreateFileW(path.c_str(), c.Access, c.Share, nullptr, OPEN_EXISTING, 0, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+        Fill(list, {L"neu"});
+        LineListFileState state;
+        state.Read = c.Read;
+        EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::WriteFailed);
         if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
-        EXPECT_EQ(orbtest::ReadFileBytes(path), damaged);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), c.Bytes);
         EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+        // A failed save leaves the list and the state as they were.
+        EXPECT_EQ(Items(list), Lines{L"neu"});
+        EXPECT_EQ(state.Read, c.Read);
     }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // A damaged file that is gone by the end leaves nothing to keep: the list is written.
     DeleteFileW(path.c_str());
-    EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, LineListResult::Cut), LineListResult::Ok);
+    LineListFileState state;
+    state.Read = LineListResult::Cut;
+    state.Base = {L"a"};
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     EXPECT_EQ(orbtest::ReadFileBytes(path), "neu\r\n");
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+}
+
+}  // namespace
+
+namespace {
+
+// Entries "name TAB path" told apart by their path, as links are.
+std::wstring PathKey(const std::wstring& line) { return line.substr(line.find(L'\t') + 1); }
+
+TEST(LineListFile, ASaveKeepsWhatAnotherRunWroteSinceThisOneReadTheFile)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    orbtest::WriteFileBytes(path, "A\tC:\\a.exe\r\nB\tC:\\b.exe\r\nC\tC:\\c.exe\r\n");
+    TStringList first, second, third;
+    LineListFileState firstState, secondState, thirdState;
+    ASSERT_EQ(LoadLineListFile(path, first, firstState), LineListResult::Ok);
+    ASSERT_EQ(LoadLineListFile(path, second, secondState), LineListResult::Ok);
+
+    // The second run removes B and adds an entry that the ANSI code page lacks: its file is
+    // UTF-8 from then on.
+    second.Delete(1);
+    second.Add(L"\u65E5\u672C\tC:\\x.exe");
+    ASSERT_EQ(SaveLineListFile(path, second, secondState, PathKey), LineListResult::Ok);
+    // The first, still on what it read, adds an entry and renames C (the same path under
+    // another name); it writes last.
+    first.Add(L"Y\tC:\\y.exe");
+    first.SetStrings(2, L"C2\tC:\\c.exe");
+    ASSERT_EQ(SaveLineListFile(path, first, firstState, PathKey), LineListResult::Ok);
+    const Lines merged = {L"A\tC:\\a.exe", L"C2\tC:\\c.exe", L"\u65E5\u672C\tC:\\x.exe", L"Y\tC:\\y.exe"};
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBF" "A\tC:\\a.exe\r\nC2\tC:\\c.exe\r\n"
+                                            "\xE6\x97\xA5\xE6\x9C\xAC\tC:\\x.exe\r\nY\tC:\\y.exe\r\n");
+    // The run goes on with what it wrote.
+    EXPECT_EQ(Items(first), merged);
+    EXPECT_EQ(firstState.Base, merged);
+    EXPECT_EQ(firstState.Encoding, TextEncoding::Utf8);
+
+    // Running on, the first run removes the entry the second added, while a third appends; the
+    // first saves again, measured against what it wrote before.
+    ASSERT_EQ(LoadLineListFile(path, third, thirdState), LineListResult::Ok);
+    third.Add(L"Z\tC:\\z.exe");
+    ASSERT_EQ(SaveLineListFile(path, third, thirdState, PathKey), LineListResult::Ok);
+    first.Delete(2);
+    ASSERT_EQ(SaveLineListFile(path, first, firstState, PathKey), LineListResult::Ok);
+    EXPECT_EQ(Items(first), (Lines{L"A\tC:\\a.exe", L"C2\tC:\\c.exe", L"Y\tC:\\y.exe", L"Z\tC:\\z.exe"}));
+    TStringList back;
+    TextEncoding encoding;
+    ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
+    EXPECT_EQ(Items(back), Items(first));
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+}
+
+// Two saves at the same moment: the first is held just before its new file takes the place,
+// and the second runs meanwhile on another thread.
+struct RaceState {
+    std::wstring Path;
+    HANDLE SecondDone = nullptr;
+    int Replaces = 0;
+    bool SecondFinishedWhileFirstHeld = false;
+};
+RaceState Race;
+
+DWORD WINAPI SecondSave(void*)
+{
+    TStringList list;
+    LineListFileState state;
+    LoadLineListFile(Race.Path, list, state);
+    list.Add(L"second");
+    SaveLineListFile(Race.Path, list, state);
+    SetEvent(Race.SecondDone);
+    return 0;
+}
+
+bool StartTheSecondSaveAndWait(const std::wstring&)
+{
+    if (++Race.Replaces != 1) return true;
+    HANDLE thread = CreateThread(nullptr, 0, SecondSave, nullptr, 0, nullptr);
+    if (!thread) return true;
+    CloseHandle(thread);
+    // Long enough for an unhindered save to finish many times over.
+    Race.SecondFinishedWhileFirstHeld = WaitForSingleObject(Race.SecondDone, 700) == WAIT_OBJECT_0;
+    return true;
+}
+
+TEST(LineListFile, TwoSavesAtTheSameMomentKeepEachOthersChanges)
+{
+    orbtest::ScratchFolder scratch;
+    Race = RaceState{};
+    Race.Path = scratch.File(L"runfiles.dat");
+    orbtest::WriteFileBytes(Race.Path, "base\r\n");
+    Race.SecondDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(Race.SecondDone, nullptr);
+    TStringList list;
+    LineListFileState state;
+    ASSERT_EQ(LoadLineListFile(Race.Path, list, state), LineListResult::Ok);
+    list.Add(L"first");
+    {
+        ReplaceHook hook(StartTheSecondSaveAndWait);
+        EXPECT_EQ(SaveLineListFile(Race.Path, list, state), LineListResult::Ok);
+        EXPECT_EQ(WaitForSingleObject(Race.SecondDone, 10000), WAIT_OBJECT_0);
+    }
+    CloseHandle(Race.SecondDone);
+    // The second waited for the first to finish, and then read what it wrote.
+    EXPECT_FALSE(Race.SecondFinishedWhileFirstHeld);
+    EXPECT_EQ(orbtest::ReadFileBytes(Race.Path), "base\r\nfirst\r\nsecond\r\n");
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 
 bool (*LineListBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
+bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to) = nullptr;
 
 namespace {
 
@@ -280,6 +281,10 @@ bool MoveIntoPlace(const std::wstring& temporaryPath, const std::wstring& path)
 // Renames a damaged file; never over an existing one, so an earlier copy is never replaced.
 bool RenameDamagedFile(const std::wstring& from, const std::wstring& to)
 {
+    if (LineListBeforeSetAside && !LineListBeforeSetAside(from, to)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
@@ -319,11 +324,30 @@ LineListResult ReplaceListFile(const std::wstring& path, const std::string& byte
     // keeps the user's protection on both.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
-    // A damaged file that is gone by now leaves nothing to keep.
-    if (setAside && SetDamagedFileAside(path).empty() && Exists(path)) return LineListResult::WriteFailed;
     const std::wstring temporaryPath = WriteTemporaryFile(path, bytes);
     if (temporaryPath.empty()) return LineListResult::WriteFailed;
-    if (MoveIntoPlace(temporaryPath, path)) return LineListResult::Ok;
+    // A damaged file that is gone by now leaves nothing to keep.
+    const std::wstring aside = setAside ? SetDamagedFileAside(path) : std::wstring();
+    if (setAside && aside.empty() && Exists(path)) {
+        DeleteFileW(temporaryPath.c_str());
+        return LineListResult::WriteFailed;
+    }
+    bool replaced = false;
+    try {
+        replaced = MoveIntoPlace(temporaryPath, path);
+    } catch (...) {
+        if (!aside.empty()) RenameDamagedFile(aside, path);
+        throw;
+    }
+    if (replaced) return LineListResult::Ok;
+    // The name must not stay empty: the damaged file goes back; failing that, the run's list
+    // takes the place as a copy; failing that too, the temporary file stays, as the one place
+    // that holds the run's list.
+    if (!aside.empty() && !RenameDamagedFile(aside, path)) {
+        if (!CopyFileW(temporaryPath.c_str(), path.c_str(), TRUE)) return LineListResult::WriteFailed;
+        DeleteFileW(temporaryPath.c_str());
+        return LineListResult::Ok;
+    }
     DeleteFileW(temporaryPath.c_str());
     return LineListResult::WriteFailed;
 }

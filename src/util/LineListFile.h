@@ -45,10 +45,16 @@
 // - A file that is gone by now is written with the run's list as it is: nothing is left to merge
 //   with, and a file deleted from outside is no change of another run's.
 // - A file whose text stops before its end (a NUL, a dangling byte of UTF-16) and one too large
-//   to read would lose bytes if it were rewritten. It is not merged but first renamed to a free
-//   name beside it, "<name>.damaged-YYYYMMDD-HHMMSS" (local time, "-2", "-3", ... added when
-//   that name is taken), and the run's list is written in the encoding the run read. When the
-//   rename fails, nothing is written.
+//   to read would lose bytes if it were rewritten. It is not merged but kept under a free name
+//   beside it, "<name>.damaged-YYYYMMDD-HHMMSS" (local time, "-2", "-3", ... added when that
+//   name is taken), and the run's list is written in the encoding the run read.
+// - Order: the new text is first written and flushed under its temporary name; then the damaged
+//   file is renamed aside; then the new file is moved into place. Failures leave:
+//   * the temporary file not written, or the damaged file not renamed: the old file as it was;
+//   * the new file not moved into place: the damaged file renamed back, as it was; where that
+//     rename fails, a copy of the new file in its place (the damaged one stays aside); where
+//     that fails too, the set-aside file and the temporary file, which holds the run's list.
+//     Only then is there no file by the name.
 // - A file that could not be opened at the run's start, or that cannot be read now (locked, no
 //   access), is never written: the save would replace content that it never saw.
 // - After a save the list and the state hold what was written (the others' changes included),
@@ -77,8 +83,8 @@ enum class LineListResult {
     // of UTF-16): the lines hold what came before. Writing it back would drop the rest.
     Cut,
     // The new content could not be written or put in place, or the save would have replaced
-    // content that it cannot read; the old file is unchanged (unless a damaged one was set
-    // aside, see Saving above).
+    // content that it cannot read; the old file is unchanged (for a damaged one set aside, see
+    // Saving above).
     WriteFailed,
 };
 
@@ -129,3 +135,7 @@ LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineL
 // before it replaces the target. Null in the programs; a test sets it to interrupt the write at
 // that point: returning false makes the write fail as a failed move would.
 extern bool (*LineListBeforeReplace)(const std::wstring& temporaryPath);
+// Called by the save before it renames a damaged file: aside (from the list file to the free
+// name), and back (when the new file could not take its place). Null in the programs; returning
+// false makes that rename fail.
+extern bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to);

@@ -523,6 +523,143 @@ TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
 
 namespace {
 
+// The seams of the save, set for the lifetime of the object.
+class SaveSeams {
+public:
+    SaveSeams(bool (*beforeReplace)(const std::wstring&), bool (*beforeSetAside)(const std::wstring&, const std::wstring&))
+    {
+        LineListBeforeReplace = beforeReplace;
+        LineListBeforeSetAside = beforeSetAside;
+    }
+    ~SaveSeams()
+    {
+        LineListBeforeReplace = nullptr;
+        LineListBeforeSetAside = nullptr;
+    }
+    SaveSeams(const SaveSeams&) = delete;
+    SaveSeams& operator=(const SaveSeams&) = delete;
+};
+
+// What the seams saw and did in one save.
+struct SeamLog {
+    std::wstring Target, Folder;
+    std::string NewBytes;  // what the new file is to hold
+    int SetAsideCalls = 0;
+    bool NewFileWrittenWhenSettingAside = false;
+    bool FileAtPathWhenReplacing = true;
+    HANDLE Holder = INVALID_HANDLE_VALUE;  // a scanner's handle on the temporary file
+};
+SeamLog Seen;
+
+// At the first rename of the damaged file: whether a temporary file beside it holds the new
+// text in full.
+void SeeSetAside()
+{
+    if (++Seen.SetAsideCalls != 1) return;
+    for (const std::wstring& name : FolderEntries(Seen.Folder)) {
+        const std::wstring suffix = L".tmp";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            orbtest::ReadFileBytes(Seen.Folder + name) == Seen.NewBytes)
+            Seen.NewFileWrittenWhenSettingAside = true;
+    }
+}
+
+bool RefuseReplace(const std::wstring&)
+{
+    Seen.FileAtPathWhenReplacing = GetFileAttributesW(Seen.Target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return false;
+}
+bool HoldTemporaryFile(const std::wstring& temporaryPath)
+{
+    // As a virus scanner does: open, sharing nothing, while the file would be moved.
+    Seen.Holder = CreateFileW(temporaryPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    return true;
+}
+bool AllowSetAside(const std::wstring&, const std::wstring&)
+{
+    SeeSetAside();
+    return true;
+}
+bool RefuseSetAside(const std::wstring&, const std::wstring&)
+{
+    SeeSetAside();
+    return false;
+}
+// The first rename (aside) goes through, the second (back) does not.
+bool RefusePutBack(const std::wstring&, const std::wstring&)
+{
+    SeeSetAside();
+    return Seen.SetAsideCalls == 1;
+}
+
+TEST(LineListFile, ASaveThatFailsAroundTheSetAsideLeavesAFileByTheName)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    const std::string damaged = std::string("Alt\tC:\\alt.exe\r\n\0Rest\r\n", 23);
+    const std::string runsList = "Alt\tC:\\alt.exe\r\nNeu\tC:\\neu.exe\r\n";
+    struct Case {
+        const char* Name;
+        bool (*BeforeReplace)(const std::wstring&);
+        bool (*BeforeSetAside)(const std::wstring&, const std::wstring&);
+        LineListResult Result;
+        int SetAsideCalls;
+        std::string AtPath;       // empty: no file by the name
+        bool Aside;               // the damaged bytes beside it under a damaged name
+        bool TemporaryKept;       // the run's list in the temporary file
+    } cases[] = {
+        {"nothing fails", nullptr, AllowSetAside, LineListResult::Ok, 1, runsList, true, false},
+        {"the rename aside fails", nullptr, RefuseSetAside, LineListResult::WriteFailed, 1, damaged, false, false},
+        {"the move into place fails after the rename: the damaged file goes back", RefuseReplace, AllowSetAside,
+         LineListResult::WriteFailed, 2, damaged, false, false},
+        {"the move and the rename back fail: the run's list is copied into place", RefuseReplace, RefusePutBack,
+         LineListResult::Ok, 2, runsList, true, false},
+        {"a scanner holds the new file and the rename back fails: both files stay", HoldTemporaryFile, RefusePutBack,
+         LineListResult::WriteFailed, 2, std::string(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        orbtest::DeleteTree(scratch.Path());
+        CreateDirectoryW(scratch.Path().c_str(), nullptr);
+        orbtest::WriteFileBytes(path, damaged);
+        TStringList list;
+        LineListFileState state;
+        ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Cut);
+        list.Add(L"Neu\tC:\\neu.exe");
+        Seen = SeamLog{};
+        Seen.Target = path;
+        Seen.Folder = scratch.Path();
+        Seen.NewBytes = runsList;
+        {
+            SaveSeams seams(c.BeforeReplace, c.BeforeSetAside);
+            EXPECT_EQ(SaveLineListFile(path, list, state), c.Result);
+        }
+        if (Seen.Holder != INVALID_HANDLE_VALUE) CloseHandle(Seen.Holder);
+        EXPECT_EQ(Seen.SetAsideCalls, c.SetAsideCalls);
+        // The new file was complete before the damaged one left its place, and that place was
+        // empty when the new file was to take it.
+        EXPECT_TRUE(Seen.NewFileWrittenWhenSettingAside);
+        if (c.BeforeReplace == RefuseReplace) {
+            EXPECT_FALSE(Seen.FileAtPathWhenReplacing);
+        }
+        if (c.AtPath.empty()) EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        else EXPECT_EQ(orbtest::ReadFileBytes(path), c.AtPath);
+
+        std::vector<std::wstring> aside, temporary;
+        std::wstring stamp;
+        for (const std::wstring& name : OthersThan(scratch.Path(), L"links.dat"))
+            (IsDamagedName(name, L"links.dat", stamp) ? aside : temporary).push_back(name);
+        ASSERT_EQ(aside.size(), c.Aside ? 1u : 0u) << testing::PrintToString(aside);
+        if (c.Aside) {
+            EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), damaged);
+        }
+        ASSERT_EQ(temporary.size(), c.TemporaryKept ? 1u : 0u) << testing::PrintToString(temporary);
+        if (c.TemporaryKept) {
+            EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(temporary[0])), runsList);
+        }
+    }
+}
+
 // Entries "name TAB path" told apart by their path, as links are.
 std::wstring PathKey(const std::wstring& line) { return line.substr(line.find(L'\t') + 1); }
 

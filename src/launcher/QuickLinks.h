@@ -22,11 +22,12 @@ void LoadLinkList();
 // launcher added, removed, renamed or moved since this one read the file stay so, and this
 // run's changes are applied to them (entries matched by LinkKey). Written in the file's
 // encoding (ANSI for a new file, UTF-8 once a link does not fit the ANSI code page), replacing
-// it atomically; afterwards LinkList holds what was written. A damaged file (cut, too large)
-// is set aside under a free name beside it and this run's list is written; one that could not
-// be opened at start is not written, nor is anything when start-up was abandoned (StartupOk
-// false): the folder is one that failed its write test. A failed write leaves the old file
-// whole and is not reported; the program ends either way. See SaveLineListFile.
+// it atomically; afterwards LinkList holds what was written. A damaged file (cut, too large,
+// or with bytes that its code page cannot give back) is set aside under a free name beside it
+// and this run's list is written; one that could not be opened at start is not written, nor is
+// anything when start-up was abandoned (StartupOk false): the folder is one that failed its
+// write test. A failed write leaves the old file whole and is not reported; the program ends
+// either way. See SaveLineListFile.
 void SaveLinkList();
 void FreeLinkList();
 

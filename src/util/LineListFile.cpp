@@ -397,6 +397,19 @@ LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines
     return ReplaceListFile(path, EncodeLineList(lines, EncodingForWriting(lines, encoding)), false);
 }
 
+bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage)
+{
+    if (StartsWith(bytes, Utf16LEMark, 2) || StartsWith(bytes, Utf16BEMark, 2)) return true;
+    const bool utf8 = StartsWith(bytes, Utf8Mark, 3);
+    const UINT codePage = utf8 ? CP_UTF8 : ansiCodePage;
+    const size_t start = utf8 ? 3 : 0;
+    size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string again;
+    AppendCodePage(again, codePage, DecodeCodePage(codePage, bytes.data() + start, end - start));
+    return bytes.compare(start, end - start, again) == 0;
+}
+
 LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state)
 {
     state = LineListFileState{};
@@ -432,7 +445,7 @@ LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineL
         TStringList disk;
         bool cut = false;
         const TextEncoding found = DecodeLineList(bytes, disk, cut);
-        damaged = cut;
+        damaged = cut || !LineListBytesRoundTrip(bytes, CP_ACP);
         if (!damaged) {
             written = MergeLineLists(state.Base, mine, LinesOf(disk), key);
             encoding = found;

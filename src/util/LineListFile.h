@@ -44,10 +44,12 @@
 //   the result is written in the file's present encoding.
 // - A file that is gone by now is written with the run's list as it is: nothing is left to merge
 //   with, and a file deleted from outside is no change of another run's.
-// - A file whose text stops before its end (a NUL, a dangling byte of UTF-16) and one too large
-//   to read would lose bytes if it were rewritten. It is not merged but kept under a free name
-//   beside it, "<name>.damaged-YYYYMMDD-HHMMSS" (local time, "-2", "-3", ... added when that
-//   name is taken), and the run's list is written in the encoding the run read.
+// - A file whose text stops before its end (a NUL, a dangling byte of UTF-16), one too large to
+//   read, and one whose bytes do not come back unchanged through its code page (decoded and
+//   encoded again: bytes that an ANSI double-byte code page or UTF-8 cannot decode) would lose
+//   bytes if it were rewritten. It is not merged but kept under a free name beside it,
+//   "<name>.damaged-YYYYMMDD-HHMMSS" (local time, "-2", "-3", ... added when that name is
+//   taken), and the run's list is written in the encoding the run read.
 // - Order: the new text is first written and flushed under its temporary name; then the damaged
 //   file is renamed aside; then the new file is moved into place. Failures leave:
 //   * the temporary file not written, or the damaged file not renamed: the old file as it was;
@@ -113,6 +115,11 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
 // Replaces the file with the lines, in the encoding it was found in as far as that holds them
 // (EncodingForWriting; see Writing above). Ok or WriteFailed.
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);
+
+// Whether the bytes of a line-list file come back unchanged when its text (after the mark, up
+// to a NUL) is decoded and encoded again: in UTF-8 with that mark, in ansiCodePage without a
+// mark. UTF-16 always does (each code unit is kept as it is).
+bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage);
 
 // What a program learnt from reading a line-list file, for saving it.
 struct LineListFileState {

@@ -660,6 +660,70 @@ TEST(LineListFile, ASaveThatFailsAroundTheSetAsideLeavesAFileByTheName)
     }
 }
 
+TEST(LineListFile, BytesThatTheirCodePageCannotTakeBackAreFound)
+{
+    struct Case {
+        const char* Name;
+        unsigned int CodePage;
+        std::string Bytes;
+        bool RoundTrip;
+    };
+    std::string everyByte;  // of the Western code page, NUL aside
+    for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+    const Case cases[] = {
+        {"Shift-JIS text", 932, "\x93\xFA\x96\x7B\x8C\xEA\tC:\\a.exe\r\n", true},
+        {"Shift-JIS lead byte with an invalid trail byte", 932, "a\x81\x20" "b\r\n", false},
+        {"Shift-JIS lead byte at the end", 932, "abc\x81", false},
+        {"Shift-JIS lead byte with a trail byte out of range", 932, "a\x81\x7F" "b", false},
+        {"GBK text", 936, "\xD6\xD0\xCE\xC4\r\n", true},
+        {"GBK lead byte with an invalid trail byte", 936, "\xD6\x20\r\n", false},
+        {"GBK lead byte at the end", 936, "x\x81", false},
+        {"every byte of the Western code page", 1252, everyByte, true},
+        {"ANSI text up to a NUL, whatever follows", 932, std::string("ok\r\n\0\x81", 6), true},
+        {"UTF-8", 932, "\xEF\xBB\xBF\xC3\xBC\xE2\x82\xAC\r\n", true},
+        {"UTF-8 with an invalid byte", 1252, "\xEF\xBB\xBF" "a\xFF" "b\r\n", false},
+        {"UTF-8 cut inside a character", 1252, "\xEF\xBB\xBF" "a\xE2\x82", false},
+        {"UTF-16 with an unpaired surrogate", 932, std::string("\xFF\xFE\x00\xD8x\0", 6), true},
+        {"empty", 932, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LineListBytesRoundTrip(c.Bytes, c.CodePage), c.RoundTrip);
+    }
+}
+
+TEST(LineListFile, AFileWhoseBytesDoNotComeBackIsSetAsideNotMerged)
+{
+    // The Western code page takes every byte back; UTF-8 does not: the same decision reaches
+    // an ANSI file in a double-byte code page.
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"runfiles.dat");
+    const std::string bytes = "\xEF\xBB\xBF" "C:\\a\xFF.exe\r\nC:\\b.exe\r\n";
+    orbtest::WriteFileBytes(path, bytes);
+    TStringList list;
+    LineListFileState state;
+    ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Ok);
+    ASSERT_EQ(Items(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\b.exe"}));
+    list.Delete(1);
+    list.Add(L"C:\\c.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBF" "C:\\a\xEF\xBF\xBD.exe\r\nC:\\c.exe\r\n");
+    std::vector<std::wstring> aside = OthersThan(scratch.Path(), L"runfiles.dat");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), bytes);
+
+    // The file it wrote takes its bytes back: the next save merges.
+    TStringList other;
+    LineListFileState otherState;
+    ASSERT_EQ(LoadLineListFile(path, other, otherState), LineListResult::Ok);
+    other.Add(L"C:\\d.exe");
+    ASSERT_EQ(SaveLineListFile(path, other, otherState), LineListResult::Ok);
+    list.Add(L"C:\\e.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
+    EXPECT_EQ(Items(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\c.exe", L"C:\\d.exe", L"C:\\e.exe"}));
+    EXPECT_EQ(OthersThan(scratch.Path(), L"runfiles.dat").size(), 1u);
+}
+
 // Entries "name TAB path" told apart by their path, as links are.
 std::wstring PathKey(const std::wstring& line) { return line.substr(line.find(L'\t') + 1); }
 

@@ -41,6 +41,7 @@ TEST(SearchMatch, RankOfOneEntry)
         {L"café", L"CAFE", L"", srNameStart},
         {L"prüf", L"Überprüfung", L"", srInName},
         {L"word", L"Microsoft Word", L"", srWordStart},
+        {L"word", L"Password Word", L"", srWordStart},  // found inside first, at a word start later
         {L"code", L"vs-code", L"", srWordStart},
         {L"tool", L"my_tool", L"", srWordStart},
         {L"ini", L"setup.ini", L"", srWordStart},

@@ -20,6 +20,11 @@ bool IsCombiningMark(wchar_t c)
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
+// The four letters I, ı, İ and i fold alike in every locale: in a Turkish or Azeri one the
+// locale would lower "I" to the dotless "ı", and "int" would no longer find "Internet Explorer".
+// ("İ" comes here as "I" with a combining dot above.)
+bool IsLetterI(wchar_t c) { return c == L'I' || c == 0x0131; }
+
 // The character in the user's locale's lower case, without its accents: decomposed into a base
 // and combining marks, the marks dropped, the rest lower-cased.
 std::wstring FoldWithLocale(wchar_t c)
@@ -33,7 +38,7 @@ std::wstring FoldWithLocale(wchar_t c)
     }
     std::wstring base;
     for (int i = 0; i < n; ++i)
-        if (!IsCombiningMark(decomposed[i])) base += decomposed[i];
+        if (!IsCombiningMark(decomposed[i])) base += IsLetterI(decomposed[i]) ? L'i' : decomposed[i];
     if (base.empty()) return base;
     wchar_t lower[16];
     int m = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, base.c_str(),

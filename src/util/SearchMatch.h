@@ -1,7 +1,8 @@
 #pragma once
 // Finding entries by typed text. The typed text and the entries' names and folder paths are
 // compared in one folded form, in which letter case and accents do not count, as the user's
-// locale folds them ("uber" finds "Überprüfung", "cafe" finds "Café").
+// locale folds them ("uber" finds "Überprüfung", "cafe" finds "Café"); the letters I, ı, İ and i
+// fold alike whatever the locale.
 //
 // The typed text is cut into words at blanks. Every word must be found in an entry's name or in
 // its folder path, and the entry ranks by its weakest word:

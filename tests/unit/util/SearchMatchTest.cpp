@@ -2,12 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string Show(const std::wstring& text) { return testing::PrintToString(text); }
+
+// The locale that the test program was started in, where its caller names one: the folding
+// cases then run in it (a Turkish one, where "I" is the upper case of the dotless "ı").
+TEST(SearchMatch, RunsInTheUserLocaleItWasStartedIn)
+{
+    wchar_t wanted[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!GetEnvironmentVariableW(L"ORB_USER_LOCALE", wanted, LOCALE_NAME_MAX_LENGTH))
+        GTEST_SKIP() << "started without a locale of its own";
+    wchar_t user[LOCALE_NAME_MAX_LENGTH] = {};
+    ASSERT_GT(GetUserDefaultLocaleName(user, LOCALE_NAME_MAX_LENGTH), 0);
+    EXPECT_EQ(std::wstring(user), std::wstring(wanted));
+}
 
 TEST(SearchMatch, FoldingIgnoresCaseAndAccents)
 {
@@ -21,6 +35,9 @@ TEST(SearchMatch, FoldingIgnoresCaseAndAccents)
         {L"ÆØ Straße", L"æø straße"},  // letters without a base letter stay themselves
         {L"Ab-C_d.E", L"ab-c_d.e"},
         {L"", L""},
+        // I, dotless ı, dotted İ and i are one letter in every locale (a Turkish one included).
+        {L"I\u0131\u0130i", L"iiii"},
+        {L"\u0130STANBUL \u0131l\u0131k \u00CCtem", L"istanbul ilik item"},
     };
     TTextFolder folder;
     for (const Case& c : cases) EXPECT_EQ(folder.Fold(c.Text), c.Expected) << Show(c.Text);
@@ -42,6 +59,9 @@ TEST(SearchMatch, RankOfOneEntry)
         {L"prüf", L"Überprüfung", L"", srInName},
         {L"word", L"Microsoft Word", L"", srWordStart},
         {L"word", L"Password Word", L"", srWordStart},  // found inside first, at a word start later
+        {L"int", L"Internet Explorer", L"", srNameStart},
+        {L"\u0131NT", L"\u0130nternet Explorer", L"", srNameStart},
+        {L"explorer", L"INTERNET EXPLORER", L"", srWordStart},
         {L"code", L"vs-code", L"", srWordStart},
         {L"tool", L"my_tool", L"", srWordStart},
         {L"ini", L"setup.ini", L"", srWordStart},

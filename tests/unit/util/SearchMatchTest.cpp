@@ -129,6 +129,45 @@ TEST(SearchMatch, FindOrdersByRankThenNaturalOrderOfNames)
     }
 }
 
+TEST(SearchMatch, LearntChoicesComeFirstThenStartsAndProgramsBeforeFolders)
+{
+    const std::vector<TSearchIndex::TEntry> entries = {
+        {L"Git", L"", true},        // 0: a folder
+        {L"Git", L"Tools"},         // 1
+        {L"Git Bash", L"Git"},      // 2
+        {L"Git GUI", L"Git"},       // 3
+        {L"Legit", L""},            // 4: the text inside the name
+        {L"Git Archiv", L"", true}, // 5: a folder
+    };
+    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) {
+        std::vector<TLearntRank> all(entries.size());
+        for (const auto& [entry, rank] : of) all[entry] = rank;
+        return all;
+    };
+    struct Case {
+        const char* What;
+        std::vector<TLearntRank> Learnt;
+        std::vector<size_t> Expected;
+    };
+    const Case cases[] = {
+        {"nothing learnt: programs before folders at one rank", {}, {1, 2, 3, 0, 5, 4}},
+        {"nothing learnt of any entry", learnt({}), {1, 2, 3, 0, 5, 4}},
+        {"started more often first, at one rank only",
+         learnt({{3, {0, 0, 3}}, {2, {0, 0, 1}}, {4, {0, 0, 9}}, {0, {0, 0, 1}}}),
+         {3, 2, 0, 1, 5, 4}},
+        {"a started folder after the programs started as often", learnt({{0, {0, 0, 2}}, {1, {0, 0, 2}}}), {1, 0, 2, 3, 5, 4}},
+        {"a choice first, whatever its rank", learnt({{4, {1, 7, 0}}, {3, {0, 0, 5}}}), {4, 3, 1, 2, 0, 5}},
+        {"chosen more often before chosen more recently",
+         learnt({{2, {1, 50, 0}}, {3, {2, 10, 0}}, {5, {1, 40, 0}}}),
+         {3, 2, 5, 1, 0, 4}},
+        {"a chosen folder before programs never chosen", learnt({{0, {1, 1, 0}}}), {0, 1, 2, 3, 5, 4}},
+    };
+    TSearchIndex index;
+    index.Assign(entries);
+    for (const Case& c : cases) EXPECT_EQ(index.Find(L"git", c.Learnt), c.Expected) << c.What;
+    EXPECT_EQ(index.LearntKey(L"  G\u00EFt   BASH "), L"git bash");
+}
+
 TEST(SearchMatch, LongTextAndManyEntriesGiveAnAnswer)
 {
     std::vector<TSearchIndex::TEntry> entries;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string_view>
@@ -15,10 +16,11 @@ constexpr std::wstring_view StartKind = L"start";
 // Far more than anyone chooses one entry; sums stay far from overflowing.
 constexpr unsigned MaxCount = 1000000;
 
-// The path in upper case: paths that differ in letter case name one file.
-std::wstring UpperPath(const std::wstring& path)
+// The path in upper case, in a string of the caller's: paths that differ in letter case name one
+// file. (Matching a search's thousands of entries reuses one string.)
+void UpperPathInto(std::wstring_view path, std::wstring& upper)
 {
-    std::wstring upper = path;
+    upper.assign(path);
     // Most paths are plain ASCII, which is upper-cased here; the system is asked only for others.
     bool ascii = true;
     for (wchar_t& c : upper) {
@@ -26,6 +28,12 @@ std::wstring UpperPath(const std::wstring& path)
         else if (c >= 0x80) ascii = false;
     }
     if (!ascii && !upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+}
+
+std::wstring UpperPath(std::wstring_view path)
+{
+    std::wstring upper;
+    UpperPathInto(path, upper);
     return upper;
 }
 
@@ -35,7 +43,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 }
 
 // A decimal number above 0 of at most 18 digits; 0 for anything else.
-std::uint64_t ParseNumber(const std::wstring& text)
+std::uint64_t ParseNumber(std::wstring_view text)
 {
     if (text.empty() || text.size() > 18) return 0;
     std::uint64_t value = 0;
@@ -48,19 +56,21 @@ std::uint64_t ParseNumber(const std::wstring& text)
 
 unsigned AddCounts(unsigned a, std::uint64_t b) { return static_cast<unsigned>(std::min<std::uint64_t>(a + b, MaxCount)); }
 
-// The line cut at its first count TABs: count + 1 fields, the last one holding the rest.
-std::vector<std::wstring> Fields(const std::wstring& line, size_t count)
+// A record's fields: its line cut at its first TABs, the last field holding the rest.
+constexpr size_t ChoiceFields = 5, StartFields = 4;
+using TFields = std::array<std::wstring_view, ChoiceFields>;
+
+// Cuts the line into count fields (views into the line); false when it has fewer TABs.
+bool Split(std::wstring_view line, size_t count, TFields& fields)
 {
-    std::vector<std::wstring> fields;
-    size_t start = 0;
-    for (size_t i = 0; i < count; ++i) {
-        size_t tab = line.find(L'\t', start);
-        if (tab == std::wstring::npos) return {};
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const size_t tab = line.find(L'\t');
+        if (tab == std::wstring_view::npos) return false;
+        fields[i] = line.substr(0, tab);
+        line.remove_prefix(tab + 1);
     }
-    fields.push_back(line.substr(start));
-    return fields;
+    fields[count - 1] = line;
+    return true;
 }
 
 // Whether the line is a record of the kind: the kind's name and a TAB begin it.
@@ -81,6 +91,8 @@ bool Related(const std::wstring& a, const std::wstring& b)
 template <class TRecord, class TKeyOf>
 std::vector<TRecord> KeepNewest(std::vector<TRecord> records, size_t limit, TKeyOf keyOf)
 {
+    // No more records than that: no more keys either.
+    if (records.size() <= limit) return records;
     std::map<std::wstring, std::uint64_t> lastUse;
     for (const TRecord& r : records) {
         std::uint64_t& last = lastUse[keyOf(r)];
@@ -105,15 +117,14 @@ std::vector<TRecord> KeepNewest(std::vector<TRecord> records, size_t limit, TKey
 
 std::wstring SearchHistoryLineKey(const std::wstring& line)
 {
+    TFields f;
     if (IsKind(line, ChoiceKind)) {
-        std::vector<std::wstring> f = Fields(line, 4);
-        if (f.empty()) return {};
-        return f[0] + L"\t" + f[1] + L"\t" + UpperPath(f[4]);
+        if (!Split(line, ChoiceFields, f)) return {};
+        return std::wstring(f[0]) + L"\t" + std::wstring(f[1]) + L"\t" + UpperPath(f[4]);
     }
     if (IsKind(line, StartKind)) {
-        std::vector<std::wstring> f = Fields(line, 3);
-        if (f.empty()) return {};
-        return f[0] + L"\t" + UpperPath(f[3]);
+        if (!Split(line, StartFields, f)) return {};
+        return std::wstring(f[0]) + L"\t" + UpperPath(f[3]);
     }
     return {};
 }
@@ -123,25 +134,28 @@ void TSearchHistory::Parse(const TStrings& lines)
     Clear();
     // Where the record of each key is, so that lines of one key add up.
     std::unordered_map<std::wstring, size_t> choiceAt, startAt;
+    std::wstring key;
+    TFields f;
     for (int i = 0; i < lines.Count(); ++i) {
         const std::wstring& line = lines[i];
         if (IsKind(line, ChoiceKind)) {
-            std::vector<std::wstring> f = Fields(line, 4);
-            if (f.empty() || f[1].empty() || f[4].empty()) continue;
+            if (!Split(line, ChoiceFields, f) || f[1].empty() || f[4].empty()) continue;
             const std::uint64_t count = ParseNumber(f[2]), stamp = ParseNumber(f[3]);
             if (count == 0 || stamp == 0) continue;
-            auto [at, added] = choiceAt.emplace(f[1] + L"\t" + UpperPath(f[4]), FChoices.size());
-            if (added) FChoices.push_back({f[1], f[4], 0, 0});
+            UpperPathInto(f[4], key);
+            key.insert(0, L"\t").insert(0, f[1]);
+            auto [at, added] = choiceAt.emplace(key, FChoices.size());
+            if (added) FChoices.push_back({std::wstring(f[1]), std::wstring(f[4]), 0, 0});
             TChoice& choice = FChoices[at->second];
             choice.Count = AddCounts(choice.Count, count);
             choice.Stamp = std::max(choice.Stamp, stamp);
         } else if (IsKind(line, StartKind)) {
-            std::vector<std::wstring> f = Fields(line, 3);
-            if (f.empty() || f[3].empty()) continue;
+            if (!Split(line, StartFields, f) || f[3].empty()) continue;
             const std::uint64_t count = ParseNumber(f[1]), stamp = ParseNumber(f[2]);
             if (count == 0 || stamp == 0) continue;
-            auto [at, added] = startAt.emplace(UpperPath(f[3]), FStarts.size());
-            if (added) FStarts.push_back({f[3], 0, 0});
+            UpperPathInto(f[3], key);
+            auto [at, added] = startAt.emplace(key, FStarts.size());
+            if (added) FStarts.push_back({std::wstring(f[3]), 0, 0});
             TStart& start = FStarts[at->second];
             start.Count = AddCounts(start.Count, count);
             start.Stamp = std::max(start.Stamp, stamp);
@@ -223,18 +237,22 @@ void TLearntRanking::Assign(const TSearchHistory& history, size_t count,
     FChoices.clear();
     FStarted.clear();
     if (history.Empty()) return;
-    // The entries of each path (a quick link may name the file of a Programs entry).
-    std::unordered_multimap<std::wstring, size_t> entries;
-    for (size_t i = 0; i < count; ++i) entries.emplace(UpperPath(path(i)), i);
-    for (const TSearchHistory::TChoice& c : history.Choices()) {
-        auto range = entries.equal_range(UpperPath(c.Path));
-        for (auto it = range.first; it != range.second; ++it) FChoices.push_back({c.Text, it->second, c.Count, c.Stamp});
-    }
-    for (const TSearchHistory::TStart& s : history.Starts()) {
-        auto range = entries.equal_range(UpperPath(s.Path));
-        for (auto it = range.first; it != range.second; ++it) {
+    // The records of each path, looked up for every entry (a quick link may name the file of a
+    // Programs entry, so a path may be that of several): the history is mostly far smaller than
+    // the entries, which are only upper-cased into one string.
+    const auto& choices = history.Choices();
+    const auto& starts = history.Starts();
+    std::unordered_map<std::wstring, std::vector<size_t>> choicesOf, startsOf;
+    for (size_t i = 0; i < choices.size(); ++i) choicesOf[UpperPath(choices[i].Path)].push_back(i);
+    for (size_t i = 0; i < starts.size(); ++i) startsOf[UpperPath(starts[i].Path)].push_back(i);
+    std::wstring upper;
+    for (size_t entry = 0; entry < count; ++entry) {
+        UpperPathInto(path(entry), upper);
+        if (auto found = choicesOf.find(upper); found != choicesOf.end())
+            for (size_t i : found->second) FChoices.push_back({choices[i].Text, entry, choices[i].Count, choices[i].Stamp});
+        if (auto found = startsOf.find(upper); found != startsOf.end()) {
             if (FStarted.empty()) FStarted.assign(count, 0);
-            FStarted[it->second] = AddCounts(FStarted[it->second], s.Count);
+            for (size_t i : found->second) FStarted[entry] = AddCounts(FStarted[entry], starts[i].Count);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "controls/SearchResultList.h"
 #include "launcher/SearchHost.h"
+#include "launcher/SearchLearning.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
 #include "win/ShellTreeView.h"
@@ -132,7 +133,7 @@ void TProgramSearch::Backspace()
 void TProgramSearch::SetText(const std::wstring& text)
 {
     FText = text;
-    FResults = FIndex.Find(FText);
+    FResults = FIndex.Find(FText, Learnt(FText));
     FList->SetText(FText);
     FList->SetRowCount(static_cast<int>(FResults.size()));
 }
@@ -148,6 +149,20 @@ void TProgramSearch::ReadEntries()
     FIcons.assign(FEntries.size(), NotAsked);
     FPlainFolderIcon = NotAsked;
     FIndex.Assign(FEntries);
+    MatchLearnt();
+}
+
+void TProgramSearch::MatchLearnt()
+{
+    FLearnt.Assign(FHost.Learning().History(), FEntries.size(),
+                   [this](size_t i) -> const std::wstring& { return FEntries[i].Path; });
+}
+
+std::vector<TLearntRank> TProgramSearch::Learnt(const std::wstring& text) { return FLearnt.For(FIndex.LearntKey(text)); }
+
+void TProgramSearch::LearnChoice(const TProgramEntry& entry)
+{
+    FHost.Learning().RecordChoice(FIndex.LearntKey(FText), entry.Path);
 }
 
 void TProgramSearch::FollowTree()
@@ -214,12 +229,14 @@ void TProgramSearch::Choose(int row)
     switch (entry.Kind) {
     case TEntryKind::Program:
         // An entry removed since the list was read starts nothing; the search stays open.
-        FHost.LaunchFile(entry.Path);
+        if (FHost.LaunchFile(entry.Path)) LearnChoice(entry);
         break;
     case TEntryKind::QuickLink:
         FHost.LaunchQuickLink(entry.Path);
+        LearnChoice(entry);
         break;
     case TEntryKind::Folder:
+        LearnChoice(entry);
         Close();
         ShowFolder(entry.Path);
         break;

@@ -5,6 +5,7 @@
 #include "launcher/Globals.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/MainForm.h"
+#include "launcher/SearchLearning.h"
 #include "util/TextUtils.h"
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -102,6 +103,9 @@ void ExitSequence()
             FreeSystemImageList();
         }
     } freeLists;
+    // What the search learnt is kept by the window for the run; a start whose data folder was
+    // abandoned writes nothing.
+    if (MainForm && StartupOk) MainForm->Learning().Save();
     TComponent::Free(MainForm);
     MainForm = nullptr;
     if (FolderForm) {

@@ -42,9 +42,8 @@ void TSearchLearning::Load()
     FLoaded = true;
     if (FPath.empty()) return;
     TStringList lines;
-    FRead = ReadLineListFile(FPath, lines, FEncoding);
     // A new file is written in UTF-8 from the start: its texts and paths may be of any script.
-    if (FRead == LineListResult::NotFound) FEncoding = TextEncoding::Utf8;
+    if (LoadLineListFile(FPath, lines, FFile) == LineListResult::NotFound) FFile.Encoding = TextEncoding::Utf8;
     FHistory.Parse(lines);
 }
 
@@ -81,5 +80,10 @@ LineListResult TSearchLearning::Save()
     FHistory.DropMissing([](const std::wstring& path) { return !Gone(path); });
     TStringList lines;
     FHistory.Format(lines);
-    return SaveLineListFile(FPath, lines, FEncoding, FRead);
+    const LineListResult result = SaveLineListFile(FPath, lines, FFile, SearchHistoryLineKey);
+    if (result == LineListResult::Ok) {
+        FHistory.Parse(lines);
+        FChanged = false;
+    }
+    return result;
 }

@@ -31,7 +31,8 @@ public:
     void RecordStart(const std::wstring& path);
     // Forgets every choice and start: the file is written empty at the end of the run.
     void Forget();
-    // Writes the file when anything was learnt or forgotten in this run (SaveLineListFile).
+    // Writes the file when anything was learnt or forgotten since the last save, merged with
+    // what another launcher wrote meanwhile (SaveLineListFile); what is kept is then the file.
     LineListResult Save();
 
 private:
@@ -41,6 +42,5 @@ private:
     TSearchHistory FHistory;
     bool FLoaded = false;
     bool FChanged = false;
-    TextEncoding FEncoding = TextEncoding::Utf8;
-    LineListResult FRead = LineListResult::NotFound;
+    LineListFileState FFile;
 };

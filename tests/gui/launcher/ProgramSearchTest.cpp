@@ -74,18 +74,9 @@ struct ProgramSearch : ::testing::Test {
     }
     TModalResult RunModal(std::function<void()> action)
     {
-        TimedOut = false;
-        LaterScope later;
-        later(100, std::move(action));
-        later(15000, [this] {
-            if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) {
-                TimedOut = true;
-                MainForm->SetModalResult(mrAbort);
-            }
-        });
-        return MainForm->ShowModal();
+        return launchertest::RunLauncherModal(std::move(action), TimedOut);
     }
-    bool StillRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    bool StillRunning() const { return launchertest::LauncherStillRunning(); }
     TShellTreeView* Tree() const { return MainForm->ShellTreeView1; }
     TProgramSearch* Search() const { return MainForm->Search(); }
     bool Searching() const { return Search() && Search()->Active(); }

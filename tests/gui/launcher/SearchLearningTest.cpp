@@ -81,18 +81,7 @@ struct SearchLearning : ::testing::Test {
         if (LinkList->Count() == 0) LinkList->Add(L"Zq Probe Schnell\t" + Notepad);
         MainForm = new TMainForm(nullptr);
         MainForm->SetTreeRoot(L"rfPrograms");
-        TimedOut = false;
-        {
-            LaterScope later;
-            later(100, action);
-            later(15000, [this] {
-                if (MainForm->Modal() && MainForm->ModalResult() == mrNone) {
-                    TimedOut = true;
-                    MainForm->SetModalResult(mrAbort);
-                }
-            });
-            MainForm->ShowModal();
-        }
+        launchertest::RunLauncherModal(action, TimedOut);
         EXPECT_FALSE(TimedOut);
         for (const ShellExecuteCall& call : Recorded().ShellExecutes) Started.push_back(call.File);
         Recorded().Reset();

@@ -20,6 +20,7 @@ class TGraphicButton;
 class TTreeNode;
 class TShellFolder;
 class TProgramSearch;
+class TSearchLearning;
 
 class TMainForm : public TForm, private TSearchHost {
 public:
@@ -49,6 +50,8 @@ public:
     TMenuItem* Delete1;
     TMenuItem* N4;
     TMenuItem* Open1;
+    TMenuItem* N5;
+    TMenuItem* ForgetSearch1;
     TGraphicButton* GraphicButton1;
     TGraphicButton* GraphicButton2;
     TGraphicButton* GraphicButton3;
@@ -58,7 +61,7 @@ public:
     TPopupMenu* PopupMenu2;
     // The resident mode's items at the end of PopupMenu1: "Mit Windows-Taste öffnen", checked
     // while a resident launcher runs, and "Beenden", shown only in the resident launcher.
-    TMenuItem* N5;
+    TMenuItem* N6;
     TMenuItem* WindowsKey1;
     TMenuItem* Quit1;
 
@@ -103,6 +106,10 @@ public:
     void FormKeyPress(TObject* Sender, wchar_t& Key);
     // The search; null until a character has been typed.
     TProgramSearch* Search() const { return FSearch.get(); }
+    // What the search learnt (the entries chosen for a text, how often each was started), kept
+    // for the run; "Suchverlauf löschen" forgets it. Written at the end of the run.
+    TSearchLearning& Learning() override { return *FLearning; }
+    void ForgetSearch1Click(TObject* Sender);
 
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
@@ -203,6 +210,7 @@ private:
     bool FromSearchList(const TMessage& message) const;
 
     std::unique_ptr<TProgramSearch> FSearch;
+    std::unique_ptr<TSearchLearning> FLearning;
 };
 
 // The text of the version line before the version number.

@@ -14,14 +14,14 @@
 
 void TMainForm::CreateResidentItems()
 {
-    N5 = CreateNamed<TMenuItem>(this, L"N5");
-    N5->SetCaption(L"-");
+    N6 = CreateNamed<TMenuItem>(this, L"N6");
+    N6->SetCaption(L"-");
     WindowsKey1 = CreateNamed<TMenuItem>(this, L"WindowsKey1");
     WindowsKey1->SetCaption(L"Mit Windows-Taste öffnen");
     Quit1 = CreateNamed<TMenuItem>(this, L"Quit1");
     Quit1->SetCaption(L"Beenden");
     Quit1->SetVisible(false);
-    for (TMenuItem* item : {N5, WindowsKey1, Quit1}) PopupMenu1->Items()->Add(item);
+    for (TMenuItem* item : {N6, WindowsKey1, Quit1}) PopupMenu1->Items()->Add(item);
     WindowsKey1->OnClick = [this](TObject* s) { WindowsKey1Click(s); };
     Quit1->OnClick = [this](TObject* s) { Quit1Click(s); };
 }

@@ -4,6 +4,7 @@
 #include "launcher/MainForm.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/ResidentMode.h"
+#include "launcher/SearchLearning.h"
 #include "launcher/Startup.h"
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -238,6 +239,7 @@ void TResident::BeginRun()
     if (!SameText(root, MainForm->TreeRoot())) FTreeStale = false;
     ReadTreeIfStale();
     if (FileStampOf(LinkFilePath()) != FLinksStamp) ReadLinksAgain();
+    MainForm->Learning().ReadAgainWhenNeeded();
     MainForm->ShowUserNames();
 }
 

@@ -5,6 +5,7 @@
 #include "launcher/Globals.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/MainForm.h"
+#include "launcher/SearchLearning.h"
 #include "util/TextUtils.h"
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -105,13 +106,14 @@ void StartupPhaseB()
     WriteBackOptions();
 }
 
-void EndOfRun()
+namespace {
+void SaveLearning()
 {
-    WriteBackOptions();
-    SaveLinkList();
+    // What the search learnt is kept by the window for the run; a start whose data folder was
+    // abandoned writes nothing.
+    if (MainForm && StartupOk) MainForm->Learning().Save();
 }
 
-namespace {
 void FreeWindows()
 {
     TComponent::Free(MainForm);
@@ -136,9 +138,17 @@ struct FreeLists {
 };
 }  // namespace
 
+void EndOfRun()
+{
+    WriteBackOptions();
+    SaveLinkList();
+    SaveLearning();
+}
+
 void ExitSequence()
 {
     FreeLists freeLists;
+    SaveLearning();
     FreeWindows();
     // A start whose data folder was abandoned writes nothing: the folder failed its probe.
     if (StartupOk) SaveLinkList();

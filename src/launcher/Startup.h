@@ -26,8 +26,8 @@ void StartupPhaseA();
 // Phase B: registry key, taskbar button, title, options, tree root, the modal run, and the
 // write-back. Skipped when phase A ended with StartupOk false.
 void StartupPhaseB();
-// Frees the windows, saves and frees the link list, frees the image list. The list is not
-// saved when StartupOk is false (the data folder failed its probe).
+// Saves what the search learnt, frees the windows, saves and frees the link list, frees the
+// image list. Nothing is saved when StartupOk is false (the data folder failed its probe).
 void ExitSequence();
 
 // The same steps apart, for a launcher that stays between its runs (Resident): it prepares the

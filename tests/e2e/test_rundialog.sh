@@ -17,8 +17,14 @@ wait_starts() {
     return 1
 }
 open_dialog() {
+    local dialog
     start_program "$rundir/run.exe"
-    wait_window '^Programm ausführen$' 30 >/dev/null || fail "no run dialog ($1)"
+    dialog="$(wait_window '^Programm ausführen$' 30)" || fail "no run dialog ($1)"
+    # Wine hands the keyboard to the dialog as soon as openbox offers it to the application's
+    # window, which is mapped first; when that comes before openbox has mapped the dialog, the
+    # focus is lost and the dialog stays inactive. A user would click it; the keys are typed
+    # only once it has the focus.
+    activate_window "$dialog" 10 || fail "the run dialog never became the active window ($1)"
     sleep 0.7
 }
 

@@ -18,7 +18,10 @@ if [ "$(id -u)" = 0 ]; then chattr +i "$rundir"; else chmod a-w "$rundir"; fi
 if touch "$rundir/.writable" 2>/dev/null; then fail "cannot write-protect the folder here"; fi
 
 start_program "$rundir/run.exe"
-wait_window '^Programm ausführen$' 30 >/dev/null || fail "no run dialog"
+dialog="$(wait_window '^Programm ausführen$' 30)" || fail "no run dialog"
+# As in test_rundialog: the focus that Wine hands over before openbox has mapped the dialog is
+# lost, so the keys wait until the dialog is active.
+activate_window "$dialog" 10 || fail "the run dialog never became the active window"
 sleep 0.7
 xdotool type --delay 30 "$probe_path"
 sleep 0.3

@@ -54,37 +54,48 @@ differing_pixels() {
     compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
+# Takes pictures of the launcher window into FILE, for up to 10 seconds, until it looks as the
+# tree did before the search (as-tree) or differs from it in more than 1,000 pixels (not-tree);
+# sets changed to the pixels that differ in the last one. A loaded machine may still be working
+# through the typed keys when a fixed pause ends.
+wait_window_shot() {
+    local file="$1" want="$2" deadline=$((SECONDS + 10))
+    while :; do
+        window_shot "$file"
+        changed="$(differing_pixels "$work/tree-before.png" "$file")"
+        case "$want" in
+            as-tree) [ "$changed" = 0 ] && return 0 ;;
+            not-tree) [ "${changed:-0}" -gt 1000 ] && return 0 ;;
+        esac
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.3
+    done
+}
+
 # ---- the result list, and the tree given back ----
 start_launcher
 window_shot "$work/tree-before.png"
 xdotool type --delay 30 "orbelle s"
-sleep 1
-window_shot "$ARTIFACTS/search-result-list.png"
+wait_window_shot "$ARTIFACTS/search-result-list.png" not-tree ||
+    fail "no result list over the tree ($changed pixels changed)"
 echo "screenshot: $ARTIFACTS/search-result-list.png"
-changed="$(differing_pixels "$work/tree-before.png" "$ARTIFACTS/search-result-list.png")"
-[ "${changed:-0}" -gt 1000 ] || fail "no result list over the tree ($changed pixels changed)"
 
 xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-sleep 1
-window_shot "$work/tree-after-backspace.png"
-changed="$(differing_pixels "$work/tree-before.png" "$work/tree-after-backspace.png")"
-[ "$changed" = 0 ] || fail "the tree is not as it was after Backspace to the empty text ($changed pixels)"
+wait_window_shot "$work/tree-after-backspace.png" as-tree ||
+    fail "the tree is not as it was after Backspace to the empty text ($changed pixels)"
 
 # Bad input: the folder of 10,000 files and a text of 200 characters. Each gives a list, and
-# Esc gives the tree back.
+# Esc gives the tree back. Each list and each tree is waited for before the next keys, so that
+# the tree seen is the one that the last Esc gave back.
 xdotool type --delay 5 "datei 9999"
-sleep 1
-window_shot "$work/many.png"
-changed="$(differing_pixels "$work/tree-before.png" "$work/many.png")"
-[ "${changed:-0}" -gt 1000 ] || fail "no result list for the folder of 10,000 files"
+wait_window_shot "$work/many.png" not-tree || fail "no result list for the folder of 10,000 files"
 xdotool key Escape
+wait_window_shot "$work/tree-after-many.png" as-tree ||
+    fail "the tree is not as it was after Esc on the folder of 10,000 files ($changed pixels)"
 xdotool type --delay 2 "$(printf 'abcdefghij%.0s' $(seq 20))"
-sleep 1
+wait_window_shot "$work/long.png" not-tree || fail "no result list for a text of 200 characters"
 xdotool key Escape
-sleep 1
-window_shot "$work/tree-after-esc.png"
-changed="$(differing_pixels "$work/tree-before.png" "$work/tree-after-esc.png")"
-[ "$changed" = 0 ] || fail "the tree is not as it was after Esc ($changed pixels)"
+wait_window_shot "$work/tree-after-esc.png" as-tree || fail "the tree is not as it was after Esc ($changed pixels)"
 state="$(awk '{print $3}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)"
 [ -n "$state" ] && [ "$state" != Z ] || fail "the first Esc closed the launcher"
 xdotool key Escape

@@ -7,12 +7,15 @@
 //   probe.exe --wait-window CLASS SECONDS    waits for a window of the class, hidden or not: 0 once
 //                                            there, 1 when it did not come
 //   probe.exe --wait-window-gone CLASS SECONDS   the same for no window of the class
+//   probe.exe --window-texts CAPTION FILE     the texts of the shown window whose caption begins
+//                                            with CAPTION, into FILE
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,76 @@ int WaitWindow(const std::wstring& windowClass, int seconds, bool there)
     return 1;
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// Asked with WM_GETTEXT, as a screen reader asks a window of another process: the control's
+// own answer, not a copy kept elsewhere.
+std::wstring TextOf(HWND window)
+{
+    std::vector<wchar_t> buffer(1024, L'\0');
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                             SMTO_ABORTIFHUNG, 5000, &length))
+        return std::wstring();
+    return std::wstring(buffer.data(), length < buffer.size() ? length : buffer.size() - 1);
+}
+
+struct WindowSearch {
+    std::wstring CaptionStart;
+    HWND Found = nullptr;
+};
+
+// A caption is read without a message: a window of a busy program must not hold the search up.
+std::wstring CaptionOf(HWND window)
+{
+    wchar_t caption[512] = {};
+    GetWindowTextW(window, caption, 512);
+    return caption;
+}
+
+BOOL CALLBACK FindShownWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    if (!IsWindowVisible(window) || CaptionOf(window).compare(0, search->CaptionStart.size(), search->CaptionStart) != 0)
+        return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM param)
+{
+    wchar_t className[256] = {};
+    GetClassNameW(child, className, 256);
+    *reinterpret_cast<std::string*>(param) += Utf8(className) + "\t" + Utf8(TextOf(child)) + "\n";
+    return TRUE;
+}
+
+// One "caption<TAB>text" line for the window, then one "class<TAB>text" line for each of its
+// child windows, in UTF-8: what a dialog of another program shows, for a case to read.
+int WriteWindowTexts(const std::wstring& captionStart, const std::wstring& file)
+{
+    WindowSearch search{captionStart};
+    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
+    if (!search.Found) return 1;
+    std::string lines = "caption\t" + Utf8(CaptionOf(search.Found)) + "\n";
+    EnumChildWindows(search.Found, AddChildText, reinterpret_cast<LPARAM>(&lines));
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == lines.size() ? 0 : 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -95,6 +168,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (mode == L"--remove-menu-entry" && argc == 3) return RemoveMenuEntry(argv[2]);
     if (mode == L"--wait-window" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), true);
     if (mode == L"--wait-window-gone" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), false);
+    if (mode == L"--window-texts" && argc == 4) return WriteWindowTexts(argv[2], argv[3]);
     if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;
 }

@@ -12,6 +12,7 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/Resident.h"
 #include "launcher/ResidentMode.h"
+#include "launcher/SearchLearning.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"
@@ -214,6 +215,9 @@ TEST_F(Resident, KeysTypedStraightAfterTheWindowsKeyReachTheSearchAndWhatEnterSt
              EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Notes + L"\"");
              // Written at the hiding, while the process goes on.
              EXPECT_NE(LinkFile().find(Ansi(L"Zr Notizblock\t" + Notes + L"\r\n")), std::string::npos) << LinkFile();
+             // So is the choice that the search learnt.
+             const std::string learnt = ReadFileBytes(SearchHistoryFilePath());
+             EXPECT_NE(learnt.find("\tzr not\t"), std::string::npos) << learnt;
              DWORD type = 0, value = 0;
              EXPECT_TRUE(GetDword(OptionsKey, L"AddMenuSelection", type, value));
              EXPECT_EQ(value, 1u);

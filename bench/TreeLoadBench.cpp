@@ -6,6 +6,7 @@
 // until nothing in the window waits to be painted (what bench_startup calls painted), and the
 // time of each kind of message (by message and window class) is printed apart: where the time
 // between visible and painted goes.
+#include "framework/FormManager.h"
 #include "launcher/DataFolder.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
@@ -173,9 +174,50 @@ private:
     std::map<std::string, Kind> FKinds;
 };
 
-// Handles the messages as the modal run does until nothing waits to be painted and no message
-// waits; prints the time of each kind of message handled, and of taking them from the queue.
-void RunUntilPainted(HWND window)
+// Watches the window from another thread as bench_startup watches the program from outside:
+// visible once the window is, painted once a message sent to it has come back and nothing in
+// it waits to be painted. The times are those of NowMs.
+class Watcher {
+public:
+    explicit Watcher(HWND window) : FWindow(window)
+    {
+        FThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~Watcher()
+    {
+        WaitForSingleObject(FThread, INFINITE);
+        CloseHandle(FThread);
+    }
+    bool Painted() const { return FPainted != 0; }
+    double VisibleAt() const { return FVisibleAt; }
+    double PaintedAt() const { return FPaintedAt; }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        auto w = static_cast<Watcher*>(self);
+        const double start = NowMs();
+        while (!IsWindowVisible(w->FWindow) && NowMs() - start < 10000) Sleep(1);
+        w->FVisibleAt = NowMs();
+        while (NowMs() - start < 10000) {
+            SendMessageTimeoutW(w->FWindow, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr);
+            if (!PaintPending(w->FWindow)) break;
+            Sleep(1);
+        }
+        w->FPaintedAt = NowMs();
+        InterlockedExchange(&w->FPainted, 1);
+        PostMessageW(w->FWindow, WM_NULL, 0, 0);
+        return 0;
+    }
+    HWND FWindow;
+    HANDLE FThread;
+    volatile LONG FPainted = 0;
+    double FVisibleAt = 0, FPaintedAt = 0;
+};
+
+// Handles the messages as the modal run does until the watcher has seen the window painted;
+// prints the time of each kind of message handled, and of taking them from the queue.
+void RunUntilPainted(Watcher& watcher, double shownAt)
 {
     std::map<std::string, Kind> kinds;
     SentMessages sent;
@@ -188,7 +230,7 @@ void RunUntilPainted(HWND window)
         double t1 = NowMs();
         peeking += t1 - t0;
         if (!got) {
-            if (!PaintPending(window)) break;
+            if (watcher.Painted()) break;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             waiting += NowMs() - t1;
             continue;
@@ -210,6 +252,8 @@ void RunUntilPainted(HWND window)
     std::printf("  %-32s %7.1f ms\n", "taking messages (driver, sent)", peeking);
     std::printf("  %-32s %7.1f ms\n", "waiting", waiting);
     sent.Print();
+    std::printf("  %-32s %7.1f ms\n", "(watcher: shown to visible)", watcher.VisibleAt() - shownAt);
+    std::printf("  %-32s %7.1f ms\n", "(watcher: visible to painted)", watcher.PaintedAt() - watcher.VisibleAt());
 }
 
 }  // namespace
@@ -230,8 +274,12 @@ int wmain(int argc, wchar_t** argv)
             steps.Mark("launcher window created");
             HideTaskbarButton(Application->Handle());
             steps.Mark("taskbar button hidden");
+            // The placement is read and written as in the program (its key set).
+            SetProgramRegistryKey(L"Software\\" + MakerName + L"\\" + AppName + L"\\" + AppVersion);
             MainForm->SetTreeRoot(root);
             steps.Mark("tree root set");
+            const double shownAt = NowMs();
+            Watcher watcher(MainForm->Handle());
             {
                 // The show handler apart from the showing itself (and the messages sent meanwhile:
                 // activation, focus, the window manager's answers).
@@ -246,7 +294,7 @@ int wmain(int argc, wchar_t** argv)
                 steps.Mark("window shown");
                 sent.Print();
             }
-            RunUntilPainted(MainForm->Handle());
+            RunUntilPainted(watcher, shownAt);
             steps.Mark("messages until painted");
             std::printf("%-34s %7.1f ms\n", "main to first paint", steps.Total());
             ExitSequence();

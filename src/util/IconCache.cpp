@@ -135,6 +135,12 @@ const TIconPixels* TIconCache::Find(const std::wstring& key, const TIconStamp& s
     return &FPictures[it->second.Picture];
 }
 
+const TIconPixels* TIconCache::FindAny(const std::wstring& key) const
+{
+    auto it = FEntries.find(key);
+    return it == FEntries.end() ? nullptr : &FPictures[it->second.Picture];
+}
+
 void TIconCache::Put(const std::wstring& key, const TIconStamp& stamp, const TIconPixels& pixels, std::uint32_t day)
 {
     if (key.empty() || key.size() > MaxPathUnits || pixels.size() != PixelCount()) return;
@@ -144,6 +150,11 @@ void TIconCache::Put(const std::wstring& key, const TIconStamp& stamp, const TIc
         return;
     FEntries[key] = Entry{stamp, day, picture};
     FChanged = true;
+}
+
+void TIconCache::Forget(const std::wstring& key)
+{
+    if (FEntries.erase(key)) FChanged = true;
 }
 
 void TIconCache::Touch(const std::wstring& key, std::uint32_t day)

@@ -78,9 +78,13 @@ public:
     // The picture of the key's entry when the entry was made for a file of this stamp; null
     // when there is no such entry (the file changed, or was never drawn).
     const TIconPixels* Find(const std::wstring& key, const TIconStamp& stamp) const;
+    // The key's last picture whatever file it was made for; null when the key has no entry.
+    const TIconPixels* FindAny(const std::wstring& key) const;
     // Records the key's picture for a file of this stamp, drawn on the day. A picture of the
     // wrong number of pixels is not recorded.
     void Put(const std::wstring& key, const TIconStamp& stamp, const TIconPixels& pixels, std::uint32_t day);
+    // Drops the key's entry (the shell has no icon for its file any more).
+    void Forget(const std::wstring& key);
     // Marks the key's entry as drawn on the day (nothing for a key without an entry).
     void Touch(const std::wstring& key, std::uint32_t day);
     // The day the key's entry was last drawn; 0 without an entry.

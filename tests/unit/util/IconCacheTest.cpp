@@ -90,6 +90,10 @@ TEST(IconCache, GivesBackEachPictureForItsPathAndStampOnly)
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(*found, *c.Expected);
     }
+    // Whatever the file now, the last picture of a path is there to be drawn until checked.
+    ASSERT_NE(read.FindAny(L"C:\\Programme\\Men\u00FC\\Editor.lnk"), nullptr);
+    EXPECT_EQ(*read.FindAny(L"C:\\Programme\\Men\u00FC\\Editor.lnk"), one);
+    EXPECT_EQ(read.FindAny(L"D:\\Werkzeuge\\"), nullptr);
     EXPECT_EQ(read.DrawnDay(L"C:\\\u65E5\u672C\\\U0001F600 Spiel.lnk"), Today - 3);
     // Read and written again, the file is the same to the byte.
     EXPECT_EQ(read.Encode(Today), bytes);
@@ -117,6 +121,8 @@ TEST(IconCache, PutAndTouchMarkTheCacheChangedOnlyWhenSomethingIsNew)
         {"another picture", [&](TIconCache& c) { c.Put(key, stamp, Picture(3), Today); }, true},
         {"the file changed", [&](TIconCache& c) { c.Put(key, {1, 2}, Picture(2), Today); }, true},
         {"a new path", [&](TIconCache& c) { c.Put(L"X:\\neu", stamp, Picture(2), Today); }, true},
+        {"a path forgotten", [&](TIconCache& c) { c.Forget(key); }, true},
+        {"a path never drawn forgotten", [&](TIconCache& c) { c.Forget(L"X:\\nie"); }, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.What);
@@ -127,6 +133,9 @@ TEST(IconCache, PutAndTouchMarkTheCacheChangedOnlyWhenSomethingIsNew)
     }
     read.Put(L"X:\\neu", stamp, Picture(3, Side + 1), Today);
     EXPECT_EQ(read.Find(L"X:\\neu", stamp), nullptr);
+    read.Forget(key);
+    EXPECT_EQ(read.Find(key, stamp), nullptr);
+    EXPECT_EQ(read.Count(), 2u);
 }
 
 TEST(IconCache, KeepsEntriesDrawnWithinSixtyDays)

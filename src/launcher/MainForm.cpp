@@ -45,6 +45,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     SetColor(LauncherBackground);
     SetFont(Font(), L"Segoe UI", 13, clWindowText);
     SetClientSize(DesignClientWidth, DesignClientHeight);
+    CreateIcons();
     CreateComponents();
     GiveDesignData();
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -108,6 +109,7 @@ void TMainForm::CreateComponents()
     };
     tree->OnDragDrop = [this](TObject* s, TObject* source, int x, int y) { ShellTreeView1DragDrop(s, source, x, y); };
     tree->OnEndDrag = [this](TObject* s, TObject* target, int x, int y) { ShellTreeView1EndDrag(s, target, x, y); };
+    tree->SetIcons(FIcons);
 
     UserImage->SetParent(this);
     UserImage->SetBounds(347, 8, 168, 98);
@@ -410,7 +412,6 @@ TCustomShellTreeView& TMainForm::Tree() { return *ShellTreeView1; }
 
 const TStrings* TMainForm::QuickLinks() const { return LinkList; }
 
-TImageList* TMainForm::Images() const { return SystemImageList; }
 
 bool TMainForm::ActiveAndShown() const
 {

@@ -20,6 +20,7 @@ class TGraphicButton;
 class TTreeNode;
 class TShellFolder;
 class TProgramSearch;
+class TLauncherIcons;
 
 class TMainForm : public TForm, private TSearchHost {
 public:
@@ -98,6 +99,10 @@ public:
     void FormKeyPress(TObject* Sender, wchar_t& Key);
     // The search; null until a character has been typed.
     TProgramSearch* Search() const { return FSearch.get(); }
+    // The pictures of the tree's and the search's icons, with the icon cache; owned by the window.
+    TLauncherIcons* Icons() const { return FIcons; }
+    // Writes the icon cache file when it changed (at the end of a run).
+    void SaveIcons();
 
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
@@ -163,6 +168,8 @@ private:
     TCustomShellTreeView& Tree() override;
     const TStrings* QuickLinks() const override;
     TImageList* Images() const override;
+    int IconOf(const std::wstring& path, bool plainFolder) override;
+    int CachedIconOf(const std::wstring& path, bool plainFolder) override;
     bool ActiveAndShown() const override;
     bool CommandUnderWay() const override { return Tag() != 0; }
     bool LaunchFile(const std::wstring& path) override;
@@ -180,7 +187,12 @@ private:
     // Whether a request for the context menu comes from the search's result list.
     bool FromSearchList(const TMessage& message) const;
 
+    // The pictures: the first component made, so that it is freed after every control that
+    // draws them.
+    void CreateIcons();
+
     std::unique_ptr<TProgramSearch> FSearch;
+    TLauncherIcons* FIcons = nullptr;
 };
 
 // The text of the version line before the version number.

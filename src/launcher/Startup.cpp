@@ -92,6 +92,15 @@ void StartupPhaseB()
     store->WriteOption(OptionAddMenuSelection, AddMenuSelection);
 }
 
+namespace {
+// The icon cache goes with the window that drew the icons. A start whose data folder was
+// abandoned writes nothing: the folder failed its probe.
+void SaveIconCache()
+{
+    if (MainForm && StartupOk) MainForm->SaveIcons();
+}
+}  // namespace
+
 void ExitSequence()
 {
     // The lists go whatever the save does; its error reaches the caller afterwards.
@@ -102,6 +111,7 @@ void ExitSequence()
             FreeSystemImageList();
         }
     } freeLists;
+    SaveIconCache();
     TComponent::Free(MainForm);
     MainForm = nullptr;
     if (FolderForm) {

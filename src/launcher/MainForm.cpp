@@ -292,7 +292,20 @@ void TMainForm::CreateParams(TCreateParams& params)
     params.ExStyle |= WS_EX_DLGMODALFRAME;
 }
 
-void TMainForm::SetTreeRoot(const std::wstring& root) { ShellTreeView1->SetRoot(root); }
+void TMainForm::SetTreeRoot(const std::wstring& root)
+{
+    PrepareTreeLook();
+    ShellTreeView1->SetRoot(root);
+}
+
+void TMainForm::PrepareTreeLook()
+{
+    // The look that showing the window gives the tree, given before the tree is filled: given
+    // afterwards, the control measures and lays out every row again, after the window has
+    // become visible and before its first paint.
+    ShellTreeView1->SetRowSelect(true);
+    ShellTreeView1->Font().SetSize(FolderSize);
+}
 
 const std::wstring& TMainForm::TreeRoot() const { return ShellTreeView1->Root(); }
 

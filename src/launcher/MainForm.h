@@ -149,6 +149,8 @@ private:
     // The user picture and the two glyphs, at the window's density.
     void DrawPictures();
     void SetFolderSize(int points);
+    // Whole-row selection and the font size of FolderSize for the tree.
+    void PrepareTreeLook();
     // Starts the selected entry through the shell and ends the run (a click or Enter on an
     // entry); false when the selection is no file.
     bool LaunchSelected();

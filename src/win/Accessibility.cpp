@@ -2,7 +2,40 @@
 
 #include <oleacc.h>
 
+#include <string>
+
 namespace {
+
+// The accessibility libraries, loaded from the system folder when a screen reader first asks:
+// linked at start-up, they cost every start their loading, and most starts are never read.
+struct AccessibilityLibraries {
+    decltype(&CreateStdAccessibleObject) CreateStandard = nullptr;
+    decltype(&LresultFromObject) Result = nullptr;
+    decltype(&SysAllocStringLen) AllocString = nullptr;
+    bool Loaded() const { return CreateStandard && Result && AllocString; }
+};
+
+const AccessibilityLibraries& Libraries()
+{
+    static const AccessibilityLibraries libraries = [] {
+        AccessibilityLibraries l;
+        wchar_t system[MAX_PATH] = {};
+        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return l;
+        const std::wstring folder(system, n);
+        HMODULE oleacc = LoadLibraryW((folder + L"\\oleacc.dll").c_str());
+        HMODULE oleaut = LoadLibraryW((folder + L"\\oleaut32.dll").c_str());
+        if (!oleacc || !oleaut) return l;
+        l.CreateStandard = reinterpret_cast<decltype(&CreateStdAccessibleObject)>(
+            reinterpret_cast<void*>(GetProcAddress(oleacc, "CreateStdAccessibleObject")));
+        l.Result = reinterpret_cast<decltype(&LresultFromObject)>(
+            reinterpret_cast<void*>(GetProcAddress(oleacc, "LresultFromObject")));
+        l.AllocString = reinterpret_cast<decltype(&SysAllocStringLen)>(
+            reinterpret_cast<void*>(GetProcAddress(oleaut, "SysAllocStringLen")));
+        return l;
+    }();
+    return libraries;
+}
 
 // The text without its accelerator mark: "&Datei" reads "Datei", "&&" reads "&".
 std::wstring WithoutAccelerator(const std::wstring& text)
@@ -66,14 +99,14 @@ public:
         if (!control) return FStandard->get_accName(child, name);
         if (!name) return E_POINTER;
         const std::wstring text = AccessibleName(*control);
-        *name = text.empty() ? nullptr : SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        // The libraries are loaded: this object was made with them.
+        *name = text.empty() ? nullptr : Libraries().AllocString(text.data(), static_cast<UINT>(text.size()));
         return text.empty() ? S_FALSE : (*name ? S_OK : E_OUTOFMEMORY);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
     {
         if (!IsSelf(child)) return FStandard->get_accRole(child, role);
         if (!role) return E_POINTER;
-        VariantInit(role);
         role->vt = VT_I4;
         role->lVal = FRole;
         return S_OK;
@@ -163,12 +196,14 @@ bool AnswerAccessibleObject(TWinControl& control, TMessage& m, long role)
     // The object identifier is a 32-bit value, whatever the width of the parameter.
     if (static_cast<LONG>(static_cast<DWORD>(m.LParam)) != OBJID_CLIENT || !control.HandleAllocated()) return false;
     HWND wnd = control.HandleIfAllocated();
+    const AccessibilityLibraries& libraries = Libraries();
+    if (!libraries.Loaded()) return false;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(wnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
+    if (FAILED(libraries.CreateStandard(wnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
         !standard)
         return false;
     auto object = new TControlAccessible(wnd, standard, role);
-    m.Result = LresultFromObject(IID_IAccessible, m.WParam, object);
+    m.Result = libraries.Result(IID_IAccessible, m.WParam, object);
     // The result holds its own reference when it succeeded; ours goes either way. A failure
     // (a negative error code) leaves the question to the default handling.
     object->Release();

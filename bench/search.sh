@@ -8,12 +8,15 @@
 # reading the Programs folders as the search reads them against the floor of that reading (the
 # same folders listed bare in the same process), with the ratio of the two medians and the
 # median of each run's ratio.
-#   bench/search.sh [--null] [--also OTHER.exe] [RUNS]
+#   bench/search.sh [--null] [--history] [--also OTHER.exe] [RUNS]
 #                                        (default 15 runs; builds the 64-bit programs first)
 # --also runs another build of bench_search.exe (a copy of an older one, say) in the same turns,
 # so that a change is measured against it under the same machine load; its medians are printed
 # beside this build's, with the ratio of this build's to the other's. (An older build that prints
 # no floor, or its parts before the window opens, is compared on the typing only.)
+# --history puts a full file of what the search learnt (suchverlauf.dat: 1,000 texts chosen, each
+# related to the text typed, and 1,000 entries started) into the launcher's data folder for the
+# runs; without it there is none, as before the first choice.
 # By default the launcher runs in the X11 Wine prefix on a virtual display (Xvfb) with a window
 # manager (openbox), as a user sees it; --null uses the prefix with Wine's null display driver.
 # Not a test: nothing here passes or fails on a figure.
@@ -21,9 +24,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 driver=x11
 also=""
+history=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --null) driver=null; shift ;;
+    --history) history=1; shift ;;
     --also) also="$(realpath "$2")"; shift 2 ;;
     *) break ;;
     esac
@@ -41,6 +46,8 @@ wine_prefix_ready "$driver"
 menu_windows='C:\bench-search-menu'
 menu="$WINEPREFIX/drive_c/bench-search-menu"
 work="$(mktemp -d)"
+# The launcher's data folder as a first run without "AppPath" finds it.
+learnt="$WINEPREFIX/drive_c/ProgramData/Corvalin/Orbelle/1.0/suchverlauf.dat"
 xvfb_pid=""
 wm_pid=""
 
@@ -48,6 +55,7 @@ wine_run() { "$WINELOADER" "$@" </dev/null 9>&-; }
 
 cleanup() {
     rm -rf "$menu"
+    rm -f "$learnt"
     wine_run reg delete 'HKCU\Software\Corvalin' /f >/dev/null 2>&1 || true
     wine_stop
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
@@ -73,9 +81,22 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0)
 # A figure in milliseconds; "-" when it is missing (a part that the other build does not print).
 ms() { if [ -n "$1" ]; then echo "$1 ms"; else echo "-"; fi; }
 
+rm -f "$learnt"
+if [ -n "$history" ]; then
+    mkdir -p "$(dirname "$learnt")"
+    {
+        printf '\xEF\xBB\xBF'
+        for i in $(seq 0 999); do
+            printf 'choice\tprogramm %d\t%d\t20250101%06d\t%s\\Programm %d.lnk\r\n' "$i" $((i % 7 + 1)) "$i" "$menu_windows" "$i"
+            printf 'start\t%d\t20250101%06d\t%s\\Programm %d.lnk\r\n' $((i % 5 + 1)) "$i" "$menu_windows" "$i"
+        done
+    } >"$learnt"
+fi
+
 programs=("$bench/bench_search.exe")
 [ -n "$also" ] && programs+=("$also")
-echo "Wine prefix: $driver display driver; $runs runs per menu; typed: \"$text\""
+echo "Wine prefix: $driver display driver; $runs runs per menu; typed: \"$text\"" \
+    "; what the search learnt: $([ -n "$history" ] && echo "1,000 texts and starts" || echo "nothing")"
 [ -n "$also" ] && echo "other build: $also"
 while read -r label top folders per; do
     rm -rf "$menu"

@@ -50,6 +50,8 @@ TSearchResultList::TSearchResultList(TComponent* AOwner) : TCustomControl(AOwner
     FControlStyle |= csOpaque;
     FControlStyle &= ~csDoubleClicks;
     FUnderlined.SetStyle(fsUnderline);
+    // Never drawn: the name that a screen reader reads for the list.
+    SetCaption(L"Suchergebnisse");
 }
 
 TSearchResultList::~TSearchResultList() = default;
@@ -101,6 +103,7 @@ void TSearchResultList::SetText(const std::wstring& text)
     if (text == FText) return;
     FText = text;
     Invalidate();
+    NotifyAccessibleEvent(*this, EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
 }
 
 void TSearchResultList::SetRowCount(int count)
@@ -112,6 +115,29 @@ void TSearchResultList::SetRowCount(int count)
     GetCursorPos(&FPointer);
     UpdateScrollBar();
     Invalidate();
+    // Other rows, even where the highlight stays on the first: a reader reads it anew.
+    NotifyAccessibleEvent(*this, EVENT_OBJECT_REORDER, CHILDID_SELF);
+    NotifySelection();
+}
+
+std::wstring TSearchResultList::AccessibleRowName(int row) const
+{
+    TResultRow content;
+    if (OnGetRow && row >= 0 && row < FCount) OnGetRow(row, content);
+    if (content.Location.empty()) return content.Name;
+    return content.Name + L", " + content.Location;
+}
+
+void TSearchResultList::NotifySelection()
+{
+    if (FSelected < 0) return;
+    NotifyAccessibleEvent(*this, EVENT_OBJECT_SELECTION, AccessibleRowId(FSelected));
+    NotifyFocusedRow();
+}
+
+void TSearchResultList::NotifyFocusedRow()
+{
+    if (FSelected >= 0 && Focused()) NotifyAccessibleEvent(*this, EVENT_OBJECT_FOCUS, AccessibleRowId(FSelected));
 }
 
 int TSearchResultList::VisibleRows() const
@@ -146,6 +172,7 @@ void TSearchResultList::SelectRow(int row, bool scroll)
     if (row != FSelected) {
         FSelected = row;
         Invalidate();
+        NotifySelection();
     }
     if (!scroll) return;
     int visible = VisibleRows();
@@ -237,6 +264,15 @@ void TSearchResultList::WndProc(TMessage& m)
             return;
         }
         TCustomControl::WndProc(m);
+        return;
+    case WM_GETOBJECT:
+        if (AnswerAccessibleRows(*this, m)) return;
+        TCustomControl::WndProc(m);
+        return;
+    case WM_SETFOCUS:
+        // After the system's own news of the window's focus: the row within it that has it.
+        TCustomControl::WndProc(m);
+        NotifyFocusedRow();
         return;
     case WM_DESTROY:
         FIconTimer = false;

@@ -6,7 +6,10 @@
 // highlights as a menu does: the selected row in the menu highlight colour with its name
 // underlined, the highlight following the pointer while no button is held, and a click on a row
 // chooses it. It has no menu of its own unless it is given one: a right click or the menu key on
-// it asks its parent, as on any control without a menu.
+// it asks its parent, as on any control without a menu. A screen reader reads it as a list
+// named "Suchergebnisse" whose value is the typed text, with one item per row named by the
+// entry's name and where it lives; it hears the text change and the highlight move.
+#include "win/Accessibility.h"
 #include "win/Control.h"
 
 #include <functional>
@@ -22,7 +25,7 @@ struct TResultRow {
     int Icon = -1;  // in the list's images; -1 for none
 };
 
-class TSearchResultList : public TCustomControl {
+class TSearchResultList : public TCustomControl, public TAccessibleRows {
 public:
     explicit TSearchResultList(TComponent* AOwner);
     ~TSearchResultList() override;
@@ -74,6 +77,17 @@ protected:
     void Resize() override;
 
 private:
+    // What a screen reader reads (TAccessibleRows).
+    int AccessibleRowCount() const override { return FCount; }
+    std::wstring AccessibleRowName(int row) const override;
+    int AccessibleSelectedRow() const override { return FSelected; }
+    RECT AccessibleRowRect(int row) const override { return RowRect(row); }
+    std::wstring AccessibleValue() const override { return FText; }
+    // Tells a screen reader which row is highlighted now, and that it has the focus while the
+    // keyboard is here.
+    void NotifySelection();
+    void NotifyFocusedRow();
+
     // Row height and the height of the text line, from the font and the icons.
     void Measure();
     int Pad() const;

@@ -9,6 +9,7 @@
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
+#include "launcher/SearchLearning.h"
 #include "launcher/SystemCommands.h"
 #include "launcher/SystemInfo.h"
 #include "layout/SizeManager.h"
@@ -35,7 +36,8 @@ void SetFont(TFont& font, const wchar_t* name, int pixels, TColor color)
 }
 }  // namespace
 
-TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
+TMainForm::TMainForm(TComponent* AOwner)
+    : TForm(AOwner), FLearning(std::make_unique<TSearchLearning>(SearchHistoryFilePath()))
 {
     SetName(L"MainForm");
     SetCaption(L"Orbelle");
@@ -153,13 +155,14 @@ void TMainForm::CreateMenuItems()
         {&Reboot1, L"Reboot1", L"Neu starten"},                  {&Shutdown1, L"Shutdown1", L"Herunterfahren"},
         {&N3, L"N3", L"-"},          {&Delete1, L"Delete1", L"Löschen"},
         {&N4, L"N4", L"-"},          {&Open1, L"Open1", L"Öffnen..."},
+        {&N5, L"N5", L"-"},          {&ForgetSearch1, L"ForgetSearch1", L"Suchverlauf löschen"},
     };
     for (const Item& item : declared) {
         *item.Field = CreateNamed<TMenuItem>(this, item.Name);
         (*item.Field)->SetCaption(item.Caption);
     }
     for (TMenuItem* item : {AllUsers1, CurrentUser1, N1, SmallFont1, MiddleFont1, LargeFont1, N2, Logoff1, Reboot1,
-                            Shutdown1, N3, Delete1, N4, Open1})
+                            Shutdown1, N3, Delete1, N4, Open1, N5, ForgetSearch1})
         PopupMenu1->Items()->Add(item);
     PopupMenu1->OnPopup = [this](TObject* s) { PopupMenu1Popup(s); };
     AllUsers1->OnClick = [this](TObject* s) { AllUsers1Click(s); };
@@ -172,6 +175,7 @@ void TMainForm::CreateMenuItems()
     Logoff1->OnClick = [this](TObject* s) { Logoff1Click(s); };
     Reboot1->OnClick = [this](TObject* s) { Reboot1Click(s); };
     Shutdown1->OnClick = [this](TObject* s) { Shutdown1Click(s); };
+    ForgetSearch1->OnClick = [this](TObject* s) { ForgetSearch1Click(s); };
 }
 
 void TMainForm::CreateButtons()
@@ -256,6 +260,7 @@ void TMainForm::GiveDesignData()
         L"AllUsers1\t0\t0\t0\t0",
         L"CurrentUser1\t0\t0\t0\t0",
         L"Delete1\t0\t0\t0\t0",
+        L"ForgetSearch1\t0\t0\t0\t0",
         L"FormManager1\t0\t0\t0\t0",
         L"GraphicButton1\t0\t0\t1\t0\t347\t7\t200\t256",
         L"GraphicButton2\t0\t0\t1\t0\t347\t7\t248\t208",
@@ -270,6 +275,7 @@ void TMainForm::GiveDesignData()
         L"N2\t0\t0\t0\t0",
         L"N3\t0\t0\t0\t0",
         L"N4\t0\t0\t0\t0",
+        L"N5\t0\t0\t0\t0",
         L"Open1\t0\t0\t0\t0",
         L"PopupMenu1\t0\t0\t0\t0",
         L"PopupMenu2\t0\t0\t0\t0",
@@ -438,6 +444,7 @@ bool TMainForm::LaunchFile(const std::wstring& path)
     EndRunForLaunch();
     OpenQuoted(HandleIfAllocated(), path);
     RecordLaunchedProgram(path);
+    FLearning->RecordStart(path);
     return true;
 }
 
@@ -445,7 +452,10 @@ void TMainForm::LaunchQuickLink(const std::wstring& path)
 {
     EndRunForLaunch();
     OpenQuoted(HandleIfAllocated(), path);
+    FLearning->RecordStart(path);
 }
+
+void TMainForm::ForgetSearch1Click(TObject*) { FLearning->Forget(); }
 
 void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
@@ -509,6 +519,7 @@ void TMainForm::LinkItemClick(TObject* Sender)
     std::wstring path;
     if (!QuickLinkPathOfItem(*PopupMenu2, dynamic_cast<TMenuItem*>(Sender), path)) return;
     OpenQuoted(HandleIfAllocated(), path);
+    FLearning->RecordStart(path);
 }
 
 void TMainForm::LinkClick(TObject*)

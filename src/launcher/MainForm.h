@@ -21,6 +21,7 @@ class TTreeNode;
 class TShellFolder;
 class TProgramSearch;
 class TLauncherIcons;
+class TSearchLearning;
 
 class TMainForm : public TForm, private TSearchHost {
 public:
@@ -50,6 +51,8 @@ public:
     TMenuItem* Delete1;
     TMenuItem* N4;
     TMenuItem* Open1;
+    TMenuItem* N5;
+    TMenuItem* ForgetSearch1;
     TGraphicButton* GraphicButton1;
     TGraphicButton* GraphicButton2;
     TGraphicButton* GraphicButton3;
@@ -103,6 +106,10 @@ public:
     TLauncherIcons* Icons() const { return FIcons; }
     // Writes the icon cache file when it changed (at the end of a run).
     void SaveIcons();
+    // What the search learnt (the entries chosen for a text, how often each was started), kept
+    // for the run; "Suchverlauf löschen" forgets it. Written at the end of the run.
+    TSearchLearning& Learning() override { return *FLearning; }
+    void ForgetSearch1Click(TObject* Sender);
 
     // Quick links: the arrow button pops up the menu of LinkList; an item opens its path.
     void MenuClick(TObject* Sender);
@@ -195,6 +202,7 @@ private:
 
     std::unique_ptr<TProgramSearch> FSearch;
     TLauncherIcons* FIcons = nullptr;
+    std::unique_ptr<TSearchLearning> FLearning;
 };
 
 // The text of the version line before the version number.

@@ -25,6 +25,7 @@ struct TProgramEntry {
     std::wstring Path;
     // A folder without a desktop.ini, which shows the shell's one folder icon.
     bool PlainFolder = false;
+    bool IsFolder() const { return Kind == TEntryKind::Folder; }
 };
 
 // A damaged or looping folder tree (a junction the listing cannot tell, say) must not hold up

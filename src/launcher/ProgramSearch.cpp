@@ -2,7 +2,9 @@
 
 #include "controls/SearchResultList.h"
 #include "launcher/SearchHost.h"
+#include "launcher/SearchLearning.h"
 #include "util/ShellUtils.h"
+#include "win/Application.h"
 #include "win/ShellTreeView.h"
 
 #include <commctrl.h>
@@ -61,7 +63,11 @@ void TProgramSearch::KeyPress(wchar_t& key)
 
 void TProgramSearch::KeyDown(WORD& key, TShiftState shift)
 {
-    if (!FActive) return;
+    if (!FActive) {
+        SwallowExtraBackspace(key);
+        return;
+    }
+    const WORD pressed = key;
     switch (key) {
     case VK_UP:
     case VK_DOWN:
@@ -89,6 +95,23 @@ void TProgramSearch::KeyDown(WORD& key, TShiftState shift)
         return;
     }
     key = 0;
+    if (!FActive) ClosedByKey(pressed);
+}
+
+void TProgramSearch::ClosedByKey(WORD key)
+{
+    // Held, its repeats would close the launcher (Esc), open or close the folder found (Enter)
+    // or move the tree's selection to the parent folder (Backspace).
+    if (Application) Application->IgnoreHeldKeys();
+    FDeleting = key == VK_BACK;
+}
+
+void TProgramSearch::SwallowExtraBackspace(WORD& key)
+{
+    if (!FDeleting) return;
+    // One Backspace too many, pressed anew, would move the tree's selection just the same.
+    if (key == VK_BACK) key = 0;
+    else FDeleting = false;
 }
 
 void TProgramSearch::Type(wchar_t ch)
@@ -110,7 +133,7 @@ void TProgramSearch::Backspace()
 void TProgramSearch::SetText(const std::wstring& text)
 {
     FText = text;
-    FResults = FIndex.Find(FText);
+    FResults = FIndex.Find(FText, Learnt(FText));
     FList->SetText(FText);
     FList->SetRowCount(static_cast<int>(FResults.size()));
 }
@@ -126,6 +149,20 @@ void TProgramSearch::ReadEntries()
     FIcons.assign(FEntries.size(), NotAsked);
     FPlainFolderIcon = NotAsked;
     FIndex.Assign(FEntries);
+    MatchLearnt();
+}
+
+void TProgramSearch::MatchLearnt()
+{
+    FLearnt.Assign(FHost.Learning().History(), FEntries.size(),
+                   [this](size_t i) -> const std::wstring& { return FEntries[i].Path; });
+}
+
+std::vector<TLearntRank> TProgramSearch::Learnt(const std::wstring& text) { return FLearnt.For(FIndex.LearntKey(text)); }
+
+void TProgramSearch::LearnChoice(const TProgramEntry& entry)
+{
+    FHost.Learning().RecordChoice(FIndex.LearntKey(FText), entry.Path);
 }
 
 void TProgramSearch::FollowTree()
@@ -168,6 +205,7 @@ void TProgramSearch::Close()
 {
     if (!FActive) return;
     FActive = false;
+    FDeleting = false;
     FText.clear();
     FResults.clear();
     TCustomShellTreeView& tree = FHost.Tree();
@@ -191,12 +229,14 @@ void TProgramSearch::Choose(int row)
     switch (entry.Kind) {
     case TEntryKind::Program:
         // An entry removed since the list was read starts nothing; the search stays open.
-        FHost.LaunchFile(entry.Path);
+        if (FHost.LaunchFile(entry.Path)) LearnChoice(entry);
         break;
     case TEntryKind::QuickLink:
         FHost.LaunchQuickLink(entry.Path);
+        LearnChoice(entry);
         break;
     case TEntryKind::Folder:
+        LearnChoice(entry);
         Close();
         ShowFolder(entry.Path);
         break;

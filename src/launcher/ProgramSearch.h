@@ -7,10 +7,15 @@
 // typed. Choosing an entry starts it as the tree starts its entries; choosing a folder shows it
 // in the tree, opened and selected.
 //
+// The search learns: an entry started or a folder shown from the list is recorded with the text
+// typed (TSearchLearning, through the host), and the next searches put what was chosen for a
+// related text first (TSearchIndex, TLearntRanking).
+//
 // Nothing is read before the first character: the entries of both Programs folders and the
-// quick links are read then (ProgramEntries), at every new search, and an entry's icon once its
-// row has been drawn.
+// quick links are read then (ProgramEntries), at every new search, what was learnt at the first
+// one (unless a start read it before), and an entry's icon once its row has been drawn.
 #include "launcher/ProgramEntries.h"
+#include "util/SearchHistory.h"
 #include "util/SearchMatch.h"
 #include "win/Control.h"
 
@@ -31,7 +36,9 @@ public:
 
     // The launcher's preview of what is typed, before the control with the focus sees it: a
     // key or character that the search takes is set to 0. While a search is open every typed
-    // key is the search's (the blank included); a search never starts with a blank.
+    // key is the search's (the blank included); a search never starts with a blank. A key
+    // that closes the search acts no more while it is held, and after the Backspace that
+    // emptied the text further presses of it are the search's too, until another key comes.
     void KeyDown(WORD& key, TShiftState shift);
     void KeyPress(wchar_t& key);
 
@@ -65,9 +72,18 @@ private:
     void SetText(const std::wstring& text);
     void Type(wchar_t ch);
     void Backspace();
+    // After a key closed the search: the tree that came back must not take it as its own.
+    void ClosedByKey(WORD key);
+    // A Backspace while the user is still deleting (see KeyDown) does nothing.
+    void SwallowExtraBackspace(WORD& key);
     void Choose(int row);
     // Opens the tree down to the folder at the path, and opens and selects that folder.
     void ShowFolder(const std::wstring& path);
+    // What was learnt: matched to the entries once they are read, asked for each text typed,
+    // and recorded when an entry is chosen.
+    void MatchLearnt();
+    std::vector<TLearntRank> Learnt(const std::wstring& text);
+    void LearnChoice(const TProgramEntry& entry);
     void GetRow(int row, TResultRow& content);
     bool FetchIcon(int row);
     int IconOf(size_t entry);
@@ -78,8 +94,11 @@ private:
     std::vector<int> FIcons;  // per entry; NotAsked until its row is drawn
     int FPlainFolderIcon;
     TSearchIndex FIndex;
+    TLearntRanking FLearnt;
     std::vector<size_t> FResults;
     std::wstring FText;
     bool FActive = false;
+    // Backspace emptied the text and closed the search, and no other key came since.
+    bool FDeleting = false;
     HWND FFocusBefore = nullptr;
 };

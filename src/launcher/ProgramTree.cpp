@@ -32,7 +32,8 @@ void TShellTreeView::MouseMove(TShiftState shift, int x, int y)
 {
     // While a button is held the selection stays where the press happened: that is the item a
     // drag takes along.
-    if (!MouseClick)
+    const bool moved = PointerMoved(x, y);
+    if (moved && !MouseClick)
         if (TTreeNode* node = GetNodeAt(x, y)) SetSelected(node);
     TCustomShellTreeView::MouseMove(shift, x, y);
 }
@@ -41,6 +42,20 @@ void TShellTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 {
     MouseClick = false;
     TCustomShellTreeView::MouseUp(button, shift, x, y);
+}
+
+bool TShellTreeView::PointerMoved(int x, int y)
+{
+    const POINT now = ClientToScreen(POINT{x, y});
+    if (now.x == FPointer.x && now.y == FPointer.y) return false;
+    FPointer = now;
+    return true;
+}
+
+void TShellTreeView::VisibleChanged()
+{
+    TCustomShellTreeView::VisibleChanged();
+    if (Visible()) GetCursorPos(&FPointer);
 }
 
 void TShellTreeView::DoEndDrag(TObject* Target, int X, int Y)

@@ -1,8 +1,11 @@
 #pragma once
 // The program tree: the shell tree of the Start menu's Programs folder, made to behave like a
 // menu. The highlight follows the pointer while no button is held, and a single click opens or
-// closes the folder under the pointer.
+// closes the folder under the pointer. Only a pointer that really moved takes the highlight:
+// the system also reports a move where the pointer rests, when the tree appears under it.
 #include "win/ShellTreeView.h"
+
+#include <climits>
 
 class TLauncherIcons;
 
@@ -36,7 +39,14 @@ protected:
     // drag cancelled with Esc or by the launcher closing): the highlight follows the pointer
     // again.
     void DoEndDrag(TObject* Target, int X, int Y) override;
+    // Shown again (after a search covered it), the tree takes the pointer where it rests as
+    // seen: the pointer may have moved over what covered it.
+    void VisibleChanged() override;
 
 private:
+    // Whether a move to the client point is somewhere else than the last one seen.
+    bool PointerMoved(int x, int y);
+
+    POINT FPointer{INT_MIN, INT_MIN};  // screen coordinates; none seen yet at first
     TLauncherIcons* FIcons = nullptr;
 };

@@ -19,14 +19,10 @@ void FreeSystemImageList()
 }
 
 namespace {
-// What start-up learnt about links.dat, for the save at exit.
-struct LinkFileState {
-    TextEncoding Encoding = TextEncoding::Ansi;
-    // How the read went: a file that was not read, or not whole, holds links that the list
-    // lacks, and the save keeps them (SaveLineListFile).
-    LineListResult Read = LineListResult::NotFound;
-};
-LinkFileState LinkFile;
+// What start-up learnt about links.dat, for the save: its encoding, how the read went (a file
+// not read, or not whole, holds links that the list lacks, and the save keeps them), and the
+// links as read, against which the save finds this run's changes.
+LineListFileState LinkFile;
 }  // namespace
 
 std::wstring LinkFilePath() { return AddBackslash(DataFolder) + L"links.dat"; }
@@ -34,26 +30,37 @@ std::wstring LinkFilePath() { return AddBackslash(DataFolder) + L"links.dat"; }
 void LoadLinkList()
 {
     LinkList = new TStringList();
-    LinkFile = LinkFileState{};
-    LinkFile.Read = ReadLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding);
+    LoadLineListFile(LinkFilePath(), *LinkList, LinkFile);
 }
 
 void SaveLinkList()
 {
     if (!LinkList || !StartupOk) return;
-    SaveLineListFile(LinkFilePath(), *LinkList, LinkFile.Encoding, LinkFile.Read);
+    SaveLineListFile(LinkFilePath(), *LinkList, LinkFile, LinkKey);
 }
 
 void FreeLinkList()
 {
     delete LinkList;
     LinkList = nullptr;
-    LinkFile = LinkFileState{};
+    LinkFile = LineListFileState{};
 }
 
 std::wstring LinkName(const std::wstring& entry) { return TextBeforeChar(entry, L'\t'); }
 
 std::wstring LinkPath(const std::wstring& entry) { return TextAfterChar(entry, L'\t'); }
+
+std::wstring LinkKey(const std::wstring& entry)
+{
+    const size_t tab = entry.find(L'\t');
+    if (tab == std::wstring::npos) return entry;
+    // The same link, as RecordLaunchedProgram counts it: the path with the ASCII letters in one
+    // case and a trailing backslash. The TAB in front keeps it apart from any line without one.
+    std::wstring key = L"\t" + AddBackslash(entry.substr(tab + 1));
+    for (wchar_t& c : key)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - (L'a' - L'A'));
+    return key;
+}
 
 void FillQuickLinkMenu(TPopupMenu& menu, const TNotifyEvent& onClick)
 {

@@ -18,12 +18,16 @@ std::wstring LinkFilePath();
 // encoding and how the read went for the save. A file that exists but cannot be read (too
 // large, locked, no access) leaves the list empty.
 void LoadLinkList();
-// Writes LinkList back to links.dat in the encoding it was read in (ANSI for a new file, UTF-8
-// once a link does not fit the ANSI code page), replacing the file atomically. A file that was
-// read cut or was too large is first set aside under a free name beside it; one that could not
-// be opened at start is not written, nor is anything when start-up was abandoned (StartupOk
-// false): the folder is one that failed its write test. A failed write leaves the old file
-// whole and is not reported; the program ends either way.
+// Writes LinkList back to links.dat, merged with the file as it is now: links that another
+// launcher added, removed, renamed or moved since this one read the file stay so, and this
+// run's changes are applied to them (entries matched by LinkKey). Written in the file's
+// encoding (ANSI for a new file, UTF-8 once a link does not fit the ANSI code page), replacing
+// it atomically; afterwards LinkList holds what was written. A damaged file (cut, too large,
+// or with bytes that its code page cannot give back) is set aside under a free name beside it
+// and this run's list is written; one that could not be opened at start is not written, nor is
+// anything when start-up was abandoned (StartupOk false): the folder is one that failed its
+// write test. A failed write leaves the old file whole and is not reported; the program ends
+// either way. See SaveLineListFile.
 void SaveLinkList();
 void FreeLinkList();
 
@@ -31,6 +35,11 @@ void FreeLinkList();
 // after it (which may hold further TABs). An entry without a TAB is all name, with no path.
 std::wstring LinkName(const std::wstring& entry);
 std::wstring LinkPath(const std::wstring& entry);
+// Which link an entry is, when links.dat is merged: its path, with the ASCII letters in one case
+// and a trailing backslash added, as RecordLaunchedProgram tells links apart; entries with the
+// same path and another name are the same link renamed. An entry without a TAB (a separator) is
+// its whole text.
+std::wstring LinkKey(const std::wstring& entry);
 
 // Replaces the menu's items with one item per entry of LinkList, in list order: the entry's name
 // as caption (a name of "-" shows as a separator), the small shell icon of its path as image

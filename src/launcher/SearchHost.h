@@ -1,14 +1,15 @@
 #pragma once
 // What finding a program by typing (TProgramSearch) needs of the window it searches for: the
 // tree that its result list covers, whether typing may start a search now, where the entries
-// come from, and the two ways an entry found is started. The window implements it; the search
-// knows no more of the window than this.
+// come from, the two ways an entry found is started, and what was learnt of earlier choices.
+// The window implements it; the search knows no more of the window than this.
 #include <string>
 
 class TWinControl;
 class TCustomShellTreeView;
 class TImageList;
 class TStrings;
+class TSearchLearning;
 
 class TSearchHost {
 public:
@@ -40,6 +41,8 @@ public:
     virtual bool LaunchFile(const std::wstring& path) = 0;
     // Starts a quick link as the quick-link menu starts it, and ends the run the same way.
     virtual void LaunchQuickLink(const std::wstring& path) = 0;
+    // What the search learnt of the user's choices, kept by the window for its run.
+    virtual TSearchLearning& Learning() = 0;
 
 protected:
     TSearchHost() = default;

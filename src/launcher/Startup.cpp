@@ -5,6 +5,7 @@
 #include "launcher/Globals.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/MainForm.h"
+#include "launcher/SearchLearning.h"
 #include "util/TextUtils.h"
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -112,6 +113,9 @@ void ExitSequence()
         }
     } freeLists;
     SaveIconCache();
+    // What the search learnt is kept by the window for the run; a start whose data folder was
+    // abandoned writes nothing.
+    if (MainForm && StartupOk) MainForm->Learning().Save();
     TComponent::Free(MainForm);
     MainForm = nullptr;
     if (FolderForm) {

@@ -26,8 +26,8 @@ void StartupPhaseA();
 // Phase B: registry key, taskbar button, title, options, tree root, the modal run, and the
 // write-back. Skipped when phase A ended with StartupOk false.
 void StartupPhaseB();
-// Frees the windows, saves and frees the link list, frees the image list. The list is not
-// saved when StartupOk is false (the data folder failed its probe).
+// Saves what the search learnt, frees the windows, saves and frees the link list, frees the
+// image list. Nothing is saved when StartupOk is false (the data folder failed its probe).
 void ExitSequence();
 // The whole program: phase A, phase B, exit sequence. Returns the exit code. Runs inside the
 // framework's set-up and release (TFormFrameworkScope).

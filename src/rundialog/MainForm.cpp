@@ -209,7 +209,7 @@ void TMainForm::CreateParams(TCreateParams& params)
 void TMainForm::FormCreate(TObject*)
 {
     ListBox1->BeginUpdate();
-    FHistoryRead = ReadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding);
+    LoadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryFileState);
     ListBox1->EndUpdate();
 
     std::wstring runFile;
@@ -245,8 +245,12 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 
 void TMainForm::FormDestroy(TObject*)
 {
-    // A failed write leaves the old file whole (it is replaced in one step); nothing is shown.
-    SaveLineListFile(FHistoryFile, ListBox1->Items(), FHistoryEncoding, FHistoryRead);
+    // Entries are the same path when they differ in letter case only, as "Ok" and "Hinzufügen"
+    // hold them: a path that another dialog added meanwhile is not added twice. The list box is
+    // going: the save works on a copy. A failed write leaves the old file whole; nothing is shown.
+    TStringList history;
+    history.Assign(ListBox1->Items());
+    SaveLineListFile(FHistoryFile, history, FHistoryFileState, WholeLineIgnoringCaseKey);
 }
 
 void TMainForm::FormResize(TObject*) { SizeManager1->ResizeForm(); }

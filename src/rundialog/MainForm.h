@@ -82,8 +82,8 @@ private:
 
     std::wstring FHistoryFile;
     std::unique_ptr<THistoryIcons> FHistoryIcons;
-    TextEncoding FHistoryEncoding = TextEncoding::Ansi;
-    // How runfiles.dat was read: one that was not read whole is set aside or left alone at the
-    // end (SaveLineListFile), so that content this run never saw is not replaced.
-    LineListResult FHistoryRead = LineListResult::NotFound;
+    // How runfiles.dat was read, and the history as read: the save merges this run's changes
+    // into the file as another dialog may have left it, sets a damaged one aside, and leaves one
+    // that could not be read alone (SaveLineListFile).
+    LineListFileState FHistoryFileState;
 };

@@ -6,6 +6,7 @@
 #include <climits>
 
 bool (*LineListBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
+bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to) = nullptr;
 
 namespace {
 
@@ -234,10 +235,11 @@ std::string EncodeLineList(const TStrings& lines, TextEncoding encoding)
     return out;
 }
 
-LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding)
+namespace {
+// The bytes of the file: Ok, NotFound, TooLarge or ReadFailed.
+LineListResult ReadListFileBytes(const std::wstring& path, std::string& bytes)
 {
-    lines.Clear();
-    encoding = TextEncoding::Ansi;
+    bytes.clear();
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -250,16 +252,29 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
     if (static_cast<uint64_t>(size.QuadPart) > MaxLineListFileSize) return LineListResult::TooLarge;
 
     // Read no more than the size seen: a file that grows meanwhile cannot pass the limit.
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
     size_t got = 0;
     while (got < bytes.size()) {
         DWORD part = 0;
-        if (!ReadFile(file.get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &part, nullptr))
+        if (!ReadFile(file.get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &part, nullptr)) {
+            bytes.clear();
             return LineListResult::ReadFailed;
+        }
         if (part == 0) break;  // the file shrank meanwhile
         got += part;
     }
     bytes.resize(got);
+    return LineListResult::Ok;
+}
+}  // namespace
+
+LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextEncoding& encoding)
+{
+    lines.Clear();
+    encoding = TextEncoding::Ansi;
+    std::string bytes;
+    const LineListResult read = ReadListFileBytes(path, bytes);
+    if (read != LineListResult::Ok) return read;
     bool cut = false;
     const std::wstring text = DecodeLineListText(bytes, encoding, cut);
     // The bytes go before the lines are made: a long list never holds both at once.
@@ -268,34 +283,38 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
     return cut ? LineListResult::Cut : LineListResult::Ok;
 }
 
-LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding)
+namespace {
+// The new text under its temporary name beside the target, written, flushed and closed; empty
+// when that failed (nothing is left behind then).
+std::wstring WriteTemporaryFile(const std::wstring& path, const std::string& bytes)
 {
-    // Windows refuses to move a file over a write-protected one, Wine does not: asking first
-    // keeps the user's protection on both.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
-    const std::string bytes = EncodeLineList(lines, EncodingForWriting(lines, encoding));
     std::wstring temporaryPath;
-    {
-        UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
-        if (!file) return LineListResult::WriteFailed;
-        bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
-        if (!written) {
-            file.reset();
-            DeleteFileW(temporaryPath.c_str());
-            return LineListResult::WriteFailed;
-        }
-    }  // closed before the move: an open file cannot be renamed
-    bool replaced = (!LineListBeforeReplace || LineListBeforeReplace(temporaryPath)) &&
-                    MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!replaced) {
+    UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
+    if (!file) return std::wstring();
+    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+        file.reset();
         DeleteFileW(temporaryPath.c_str());
-        return LineListResult::WriteFailed;
+        return std::wstring();
     }
-    return LineListResult::Ok;
+    return temporaryPath;  // closed on the way out: an open file cannot be renamed
 }
 
-namespace {
+bool MoveIntoPlace(const std::wstring& temporaryPath, const std::wstring& path)
+{
+    return (!LineListBeforeReplace || LineListBeforeReplace(temporaryPath)) &&
+           MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// Renames a damaged file; never over an existing one, so an earlier copy is never replaced.
+bool RenameDamagedFile(const std::wstring& from, const std::wstring& to)
+{
+    if (LineListBeforeSetAside && !LineListBeforeSetAside(from, to)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 // "<path>.damaged-YYYYMMDD-HHMMSS", and "-<n>" after it from the second try on.
 std::wstring DamagedFileName(const std::wstring& path, const SYSTEMTIME& time, int attempt)
 {
@@ -306,45 +325,171 @@ std::wstring DamagedFileName(const std::wstring& path, const SYSTEMTIME& time, i
     if (attempt > 1) name += L"-" + std::to_wstring(attempt);
     return name;
 }
-}  // namespace
 
+// Renames a damaged file to a free name beside it and gives back the new path; empty when it
+// could not be renamed.
 std::wstring SetDamagedFileAside(const std::wstring& path)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         std::wstring aside = DamagedFileName(path, now, attempt);
-        // No MOVEFILE_REPLACE_EXISTING: an earlier copy is never replaced.
-        if (MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return aside;
+        if (RenameDamagedFile(path, aside)) return aside;
         DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
     }
     return std::wstring();
 }
 
-LineListResult SaveLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding,
-                                LineListResult readResult)
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Replaces the file with the bytes (see Writing and Saving in the header); with setAside, the
+// file found there is damaged and is kept under a free name beside it.
+LineListResult ReplaceListFile(const std::wstring& path, const std::string& bytes, bool setAside)
 {
-    switch (readResult) {
+    // Windows refuses to move a file over a write-protected one, Wine does not: asking first
+    // keeps the user's protection on both.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
+    const std::wstring temporaryPath = WriteTemporaryFile(path, bytes);
+    if (temporaryPath.empty()) return LineListResult::WriteFailed;
+    // A damaged file that is gone by now leaves nothing to keep.
+    const std::wstring aside = setAside ? SetDamagedFileAside(path) : std::wstring();
+    if (setAside && aside.empty() && Exists(path)) {
+        DeleteFileW(temporaryPath.c_str());
+        return LineListResult::WriteFailed;
+    }
+    bool replaced = false;
+    try {
+        replaced = MoveIntoPlace(temporaryPath, path);
+    } catch (...) {
+        if (!aside.empty()) RenameDamagedFile(aside, path);
+        throw;
+    }
+    if (replaced) return LineListResult::Ok;
+    // The name must not stay empty: the damaged file goes back; failing that, the run's list
+    // takes the place as a copy; failing that too, the temporary file stays, as the one place
+    // that holds the run's list.
+    if (!aside.empty() && !RenameDamagedFile(aside, path)) {
+        if (!CopyFileW(temporaryPath.c_str(), path.c_str(), TRUE)) return LineListResult::WriteFailed;
+        DeleteFileW(temporaryPath.c_str());
+        return LineListResult::Ok;
+    }
+    DeleteFileW(temporaryPath.c_str());
+    return LineListResult::WriteFailed;
+}
+
+// Holds "<path>.lock" open without sharing (see Saving in the header). Not getting it within
+// the wait is no failure: the save goes on without it.
+class ListFileLock {
+public:
+    explicit ListFileLock(const std::wstring& path)
+    {
+        const std::wstring name = path + L".lock";
+        const int attempts = 200, pause = 10;  // milliseconds
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            FFile.reset(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+            if (FFile) return;
+            // Held by another save; or just let go, and still being deleted, which the system
+            // answers with "access denied" for a moment (a folder without write access answers
+            // so for good: it is not waited for long).
+            const DWORD error = GetLastError();
+            if (error != ERROR_SHARING_VIOLATION && (error != ERROR_ACCESS_DENIED || attempt >= 10)) return;
+            Sleep(pause);
+        }
+    }
+
+private:
+    UniqueFile FFile;
+};
+
+std::vector<std::wstring> LinesOf(const TStrings& list)
+{
+    std::vector<std::wstring> lines;
+    lines.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+    return lines;
+}
+
+void Fill(TStrings& list, const std::vector<std::wstring>& lines)
+{
+    list.Clear();
+    for (const std::wstring& line : lines) list.Add(line);
+}
+}  // namespace
+
+LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding)
+{
+    return ReplaceListFile(path, EncodeLineList(lines, EncodingForWriting(lines, encoding)), false);
+}
+
+bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage)
+{
+    if (StartsWith(bytes, Utf16LEMark, 2) || StartsWith(bytes, Utf16BEMark, 2)) return true;
+    const bool utf8 = StartsWith(bytes, Utf8Mark, 3);
+    const UINT codePage = utf8 ? CP_UTF8 : ansiCodePage;
+    const size_t start = utf8 ? 3 : 0;
+    size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string again;
+    AppendCodePage(again, codePage, DecodeCodePage(codePage, bytes.data() + start, end - start));
+    return bytes.compare(start, end - start, again) == 0;
+}
+
+LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state)
+{
+    state = LineListFileState{};
+    state.Read = ReadLineListFile(path, lines, state.Encoding);
+    state.Base = LinesOf(lines);
+    return state.Read;
+}
+
+LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state, LineKey key)
+{
+    switch (state.Read) {
     case LineListResult::Ok:
     case LineListResult::NotFound:
-        break;
     case LineListResult::Cut:
-    case LineListResult::TooLarge: {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            // Gone meanwhile: nothing is left to keep.
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) break;
-            return LineListResult::WriteFailed;
+    case LineListResult::TooLarge:
+        break;
+    default:
+        return LineListResult::WriteFailed;
+    }
+    ListFileLock lock(path);
+    const std::vector<std::wstring> mine = LinesOf(lines);
+    std::vector<std::wstring> written = mine;
+    TextEncoding encoding = state.Encoding;
+    bool damaged = false;
+    std::string bytes;
+    switch (ReadListFileBytes(path, bytes)) {
+    case LineListResult::NotFound:
+        break;
+    case LineListResult::TooLarge:
+        damaged = true;
+        break;
+    case LineListResult::Ok: {
+        TStringList disk;
+        bool cut = false;
+        const TextEncoding found = DecodeLineList(bytes, disk, cut);
+        damaged = cut || !LineListBytesRoundTrip(bytes, CP_ACP);
+        if (!damaged) {
+            written = MergeLineLists(state.Base, mine, LinesOf(disk), key);
+            encoding = found;
         }
-        // Write-protected: kept as it is, like any write-protected file.
-        if (attributes & FILE_ATTRIBUTE_READONLY) return LineListResult::WriteFailed;
-        if (SetDamagedFileAside(path).empty()) return LineListResult::WriteFailed;
         break;
     }
     default:
         return LineListResult::WriteFailed;
     }
-    return WriteLineListFile(path, lines, encoding);
+    TStringList list;
+    Fill(list, written);
+    encoding = EncodingForWriting(list, encoding);
+    const LineListResult result = ReplaceListFile(path, EncodeLineList(list, encoding), damaged);
+    if (result != LineListResult::Ok) return result;
+    Fill(lines, written);
+    state.Encoding = encoding;
+    state.Read = LineListResult::Ok;
+    state.Base = std::move(written);
+    return result;
 }

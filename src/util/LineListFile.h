@@ -31,19 +31,44 @@
 //   there was one, is left whole. The new file has default attributes and security.
 // - A write-protected (read-only) file is never replaced: the write fails at once.
 //
-// Saving at a program's end (SaveLineListFile)
-// - A file that was read whole, or that did not exist, is written.
-// - A file that was read cut or not read for its size still holds what the list lacks: it is
-//   first renamed to a free name beside it, "<name>.damaged-YYYYMMDD-HHMMSS" (local time), with
-//   "-2", "-3", ... added when that name is taken, so the user keeps the old bytes and the new
-//   entries both. When the rename fails, nothing is written.
-// - A file that could not be opened at all (locked, no access) is never written.
+// Saving (SaveLineListFile): a program read the file at its start (LoadLineListFile), changed
+// the list, and writes it back at its end (or, running on, whenever it wants its changes kept).
+// Another program may have written the file meanwhile; what it wrote stays.
+// - The save holds "<name>.lock" beside the file, opened without sharing and deleted when closed,
+//   from before it reads the file again until the new one is in place: two saves of the same
+//   file run one after the other, and each sees what the other wrote. A save waits for it up to
+//   about two seconds and then goes on without it: a lost race is less bad than a lost run. A
+//   holder that ends, however it ends, lets go of it (the system closes its handles).
+// - The file as it is now, read whole, is merged: the run's changes against the list it read
+//   (the base) are applied to the file's list (LineListMerge.h), with the caller's line key, and
+//   the result is written in the file's present encoding.
+// - A file that is gone by now is written with the run's list as it is: nothing is left to merge
+//   with, and a file deleted from outside is no change of another run's.
+// - A file whose text stops before its end (a NUL, a dangling byte of UTF-16), one too large to
+//   read, and one whose bytes do not come back unchanged through its code page (decoded and
+//   encoded again: bytes that an ANSI double-byte code page or UTF-8 cannot decode) would lose
+//   bytes if it were rewritten. It is not merged but kept under a free name beside it,
+//   "<name>.damaged-YYYYMMDD-HHMMSS" (local time, "-2", "-3", ... added when that name is
+//   taken), and the run's list is written in the encoding the run read.
+// - Order: the new text is first written and flushed under its temporary name; then the damaged
+//   file is renamed aside; then the new file is moved into place. Failures leave:
+//   * the temporary file not written, or the damaged file not renamed: the old file as it was;
+//   * the new file not moved into place: the damaged file renamed back, as it was; where that
+//     rename fails, a copy of the new file in its place (the damaged one stays aside); where
+//     that fails too, the set-aside file and the temporary file, which holds the run's list.
+//     Only then is there no file by the name.
+// - A file that could not be opened at the run's start, or that cannot be read now (locked, no
+//   access), is never written: the save would replace content that it never saw.
+// - After a save the list and the state hold what was written (the others' changes included),
+//   so that a program that goes on running measures its next changes against it.
 //
 // None of these functions throws for an I/O failure; they answer with a LineListResult.
+#include "util/LineListMerge.h"
 #include "win/StringList.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
@@ -59,7 +84,9 @@ enum class LineListResult {
     // The file was read, but its text stopped before its end (a NUL, or the dangling last byte
     // of UTF-16): the lines hold what came before. Writing it back would drop the rest.
     Cut,
-    // The new content could not be written or put in place; the old file is unchanged.
+    // The new content could not be written or put in place, or the save would have replaced
+    // content that it cannot read; the old file is unchanged (for a damaged one set aside, see
+    // Saving above).
     WriteFailed,
 };
 
@@ -89,15 +116,33 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
 // (EncodingForWriting; see Writing above). Ok or WriteFailed.
 LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding);
 
-// Renames a damaged file to a free name beside it (see Saving above) and gives back the new
-// path; empty when it could not be renamed.
-std::wstring SetDamagedFileAside(const std::wstring& path);
-// The save at a program's end of a list that its start read from the file with the result
-// given (see Saving above). Ok, or WriteFailed when nothing was written.
-LineListResult SaveLineListFile(const std::wstring& path, const TStrings& lines, TextEncoding encoding,
-                                LineListResult readResult);
+// Whether the bytes of a line-list file come back unchanged when its text (after the mark, up
+// to a NUL) is decoded and encoded again: in UTF-8 with that mark, in ansiCodePage without a
+// mark. UTF-16 always does (each code unit is kept as it is).
+bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage);
 
-// Called by WriteLineListFile after the temporary file has been written, flushed and closed,
-// just before it replaces the target. Null in the programs; a test sets it to interrupt the
-// write at that point: returning false makes the write fail as a failed move would.
+// What a program learnt from reading a line-list file, for saving it.
+struct LineListFileState {
+    TextEncoding Encoding = TextEncoding::Ansi;
+    // How the read went; a file not read, or not whole, is kept by the save (see Saving above).
+    LineListResult Read = LineListResult::NotFound;
+    // The lines as read, or as last saved: the base against which the run's changes are found.
+    std::vector<std::wstring> Base;
+};
+
+// Reads the file into lines (ReadLineListFile) and fills the state for the save.
+LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state);
+// Saves the lines, merged with the file as it is now (see Saving above); key tells which lines
+// are the same entry. Ok, after which lines and state hold what was written (objects attached
+// to the lines are dropped), or WriteFailed, with lines and state as they were.
+LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state,
+                                LineKey key = WholeLineKey);
+
+// Called by the writes after the temporary file has been written, flushed and closed, just
+// before it replaces the target. Null in the programs; a test sets it to interrupt the write at
+// that point: returning false makes the write fail as a failed move would.
 extern bool (*LineListBeforeReplace)(const std::wstring& temporaryPath);
+// Called by the save before it renames a damaged file: aside (from the list file to the free
+// name), and back (when the new file could not take its place). Null in the programs; returning
+// false makes that rename fail.
+extern bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to);

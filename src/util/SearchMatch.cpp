@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <tuple>
 
 namespace {
 
@@ -19,6 +18,11 @@ bool IsCombiningMark(wchar_t c)
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
+
+// The four letters I, ı, İ and i fold alike in every locale: in a Turkish or Azeri one the
+// locale would lower "I" to the dotless "ı", and "int" would no longer find "Internet Explorer".
+// ("İ" comes here as "I" with a combining dot above.)
+bool IsLetterI(wchar_t c) { return c == L'I' || c == 0x0131; }
 
 // The character in the user's locale's lower case, without its accents: decomposed into a base
 // and combining marks, the marks dropped, the rest lower-cased.
@@ -33,7 +37,7 @@ std::wstring FoldWithLocale(wchar_t c)
     }
     std::wstring base;
     for (int i = 0; i < n; ++i)
-        if (!IsCombiningMark(decomposed[i])) base += decomposed[i];
+        if (!IsCombiningMark(decomposed[i])) base += IsLetterI(decomposed[i]) ? L'i' : decomposed[i];
     if (base.empty()) return base;
     wchar_t lower[16];
     int m = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, base.c_str(),
@@ -182,6 +186,7 @@ void TSearchIndex::Assign(size_t count, const std::function<TEntryRef(size_t)>& 
         }
         item.Folder = FFolders.size() - 1;
         item.Order = 0;
+        item.IsFolder = e.IsFolder;
         FItems.push_back(item);
     }
     // NaturalCompare leaves texts equal whose runs agree as far as the shorter one goes ("a" and
@@ -202,21 +207,34 @@ void TSearchIndex::Assign(size_t count, const std::function<TEntryRef(size_t)>& 
     for (size_t position = 0; position < order.size(); ++position) FItems[order[position]].Order = position;
 }
 
-std::vector<size_t> TSearchIndex::Find(const std::wstring& typed)
+std::wstring TSearchIndex::LearntKey(const std::wstring& typed) { return TSearchText(FFolder, typed).Whole(); }
+
+std::vector<size_t> TSearchIndex::Find(const std::wstring& typed, const std::vector<TLearntRank>& learnt)
 {
     std::vector<size_t> found;
     TSearchText text(FFolder, typed);
     if (text.Empty()) return found;
     const std::wstring_view names(FNames);
-    std::vector<std::pair<int, size_t>> keyed;  // rank and natural position, per entry found
+    std::vector<std::pair<int, size_t>> keyed;  // rank and position, per entry found
     for (size_t i = 0; i < FItems.size(); ++i) {
         const TItem& item = FItems[i];
         TSearchRank rank = text.Rank(names.substr(item.NameStart, item.NameLength), FWordStarts, item.NameStart,
                                      FFolders[item.Folder]);
         if (rank != srNone) keyed.emplace_back(static_cast<int>(rank), i);
     }
-    std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
-        return std::tie(a.first, FItems[a.second].Order) < std::tie(b.first, FItems[b.second].Order);
+    const TLearntRank never;
+    const bool anyLearnt = learnt.size() == FItems.size();
+    auto learntOf = [&](size_t i) -> const TLearntRank& { return anyLearnt ? learnt[i] : never; };
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        const TLearntRank &la = learntOf(a.second), &lb = learntOf(b.second);
+        // Entries chosen before come first, whatever their rank.
+        if (la.Chosen != lb.Chosen) return la.Chosen > lb.Chosen;
+        if (la.LastChosen != lb.LastChosen) return la.LastChosen > lb.LastChosen;
+        if (a.first != b.first) return a.first < b.first;
+        if (la.Started != lb.Started) return la.Started > lb.Started;
+        const TItem &ia = FItems[a.second], &ib = FItems[b.second];
+        if (ia.IsFolder != ib.IsFolder) return ib.IsFolder;
+        return ia.Order < ib.Order;
     });
     found.reserve(keyed.size());
     for (const auto& k : keyed) found.push_back(k.second);

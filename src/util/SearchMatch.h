@@ -1,7 +1,8 @@
 #pragma once
 // Finding entries by typed text. The typed text and the entries' names and folder paths are
 // compared in one folded form, in which letter case and accents do not count, as the user's
-// locale folds them ("uber" finds "Überprüfung", "cafe" finds "Café").
+// locale folds them ("uber" finds "Überprüfung", "cafe" finds "Café"); the letters I, ı, İ and i
+// fold alike whatever the locale.
 //
 // The typed text is cut into words at blanks. Every word must be found in an entry's name or in
 // its folder path, and the entry ranks by its weakest word:
@@ -11,9 +12,15 @@
 //   3. the name contains it;
 //   4. the folder path contains it.
 // The whole text (its words joined by one blank) ranks the same way against the name when that
-// is better, so that "visual studio" puts "Visual Studio Code" before "Studio Visual". Entries of
-// one rank follow the natural order of their names (NaturalCompare).
+// is better, so that "visual studio" puts "Visual Studio Code" before "Studio Visual".
+//
+// What the search learnt of the user's choices goes before the rank: an entry chosen for texts
+// related to the typed one comes first, the more often chosen before the less often, and of
+// equal counts the more recently chosen. Among the rest, entries of one rank go in this order:
+// those started more often before those started less often or never, programs before folders,
+// and then the natural order of their names (NaturalCompare).
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,6 +28,15 @@
 #include <vector>
 
 enum TSearchRank : int { srNone = 0, srNameStart = 1, srWordStart = 2, srInName = 3, srInFolder = 4 };
+
+// What was learnt of one entry, for one typed text: how often it was chosen for a text related
+// to it and when last (a stamp that grows with time; 0 for never), and how often it was started
+// at all.
+struct TLearntRank {
+    unsigned Chosen = 0;
+    std::uint64_t LastChosen = 0;
+    unsigned Started = 0;
+};
 
 // Folds texts for comparing: each character as the user's locale writes it in lower case, with
 // its accents (combining marks) taken off; a character may fold to none or to several. The
@@ -49,6 +65,8 @@ public:
     TSearchText(TTextFolder& folder, const std::wstring& typed);
     // Whether the text has no word (it is empty or blanks only): it finds nothing.
     bool Empty() const { return FWords.empty(); }
+    // Its words joined by one blank: the text as what was learnt is kept under it.
+    const std::wstring& Whole() const { return FWhole; }
     // The rank of an entry by its folded name (with its word starts) and its folded folder path.
     TSearchRank Rank(const std::wstring& name, const std::vector<bool>& wordStarts, const std::wstring& folder) const;
     // The same for a folded name whose word starts begin at wordStarts[startsAt].
@@ -66,23 +84,30 @@ public:
     struct TEntry {
         std::wstring Name;
         std::wstring Folder;
+        bool Group = false;  // a folder rather than a program
+        bool IsFolder() const { return Group; }
     };
-    // Replaces the entries (a list of anything with a Name and a Folder, such as TEntry): each is
-    // folded, and all are put in the natural order of their names, once.
+    // Replaces the entries (a list of anything with a Name, a Folder and IsFolder(), such as
+    // TEntry): each is folded, and all are put in the natural order of their names, once.
     template <class TList>
     void Assign(const TList& entries)
     {
-        Assign(entries.size(), [&entries](size_t i) { return TEntryRef{entries[i].Name, entries[i].Folder}; });
+        Assign(entries.size(),
+               [&entries](size_t i) { return TEntryRef{entries[i].Name, entries[i].Folder, entries[i].IsFolder()}; });
     }
     size_t Count() const { return FItems.size(); }
+    // The typed text as what was learnt is kept under it (TSearchText::Whole).
+    std::wstring LearntKey(const std::wstring& typed);
     // The positions (in the list given to Assign) of the entries that the typed text finds, best
-    // first; none for a text without a word.
-    std::vector<size_t> Find(const std::wstring& typed);
+    // first; none for a text without a word. learnt holds what was learnt of each entry for this
+    // text, in the order of the list given to Assign; empty when nothing was.
+    std::vector<size_t> Find(const std::wstring& typed, const std::vector<TLearntRank>& learnt = {});
 
 private:
     struct TEntryRef {
         const std::wstring& Name;
         const std::wstring& Folder;
+        bool IsFolder;
     };
     void Assign(size_t count, const std::function<TEntryRef(size_t)>& entry);
 
@@ -90,6 +115,7 @@ private:
         size_t NameStart, NameLength;  // of the folded name in FNames (and its word starts in FWordStarts)
         size_t Folder;                 // the folded folder path in FFolders
         size_t Order;                  // position in the natural order of the names
+        bool IsFolder;
     };
     TTextFolder FFolder;
     // The folded names one after the other, and where their words begin: a few thousand

@@ -1,5 +1,7 @@
 #include "win/Accessibility.h"
 
+#include "win/AccessibleObject.h"
+
 #include <oleacc.h>
 
 #include <string>
@@ -49,141 +51,106 @@ std::wstring WithoutAccelerator(const std::wstring& text)
     return result;
 }
 
-bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
-
 // The standard object of the client area with the control's role and name. It asks the
 // window for the control each time, because a reader may hold the object longer than the
 // control lives; once the window is gone the standard object's answers stand.
-class TControlAccessible final : public IAccessible {
+class TControlAccessible final : public TStandardAccessible {
 public:
-    TControlAccessible(HWND wnd, IAccessible* standard, long role) : FWnd(wnd), FStandard(standard), FRole(role) {}
-    TControlAccessible(const TControlAccessible&) = delete;
-    TControlAccessible& operator=(const TControlAccessible&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    TControlAccessible(HWND wnd, IAccessible* standard, long role) : TStandardAccessible(standard), FWnd(wnd), FRole(role)
     {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
-            *object = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&FRefs); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        ULONG refs = InterlockedDecrement(&FRefs);
-        if (refs == 0) delete this;
-        return refs;
-    }
-
-    // Readers use the interface's own methods, never late binding.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
-    {
-        if (!count) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
-        TWinControl* control = IsSelf(child) ? TWinControl::FromHandle(FWnd) : nullptr;
-        if (!control) return FStandard->get_accName(child, name);
-        if (!name) return E_POINTER;
-        const std::wstring text = AccessibleName(*control);
-        // The libraries are loaded: this object was made with them.
-        *name = text.empty() ? nullptr : Libraries().AllocString(text.data(), static_cast<UINT>(text.size()));
-        return text.empty() ? S_FALSE : (*name ? S_OK : E_OUTOFMEMORY);
+        TWinControl* control = ChildId(child) == CHILDID_SELF ? TWinControl::FromHandle(FWnd) : nullptr;
+        if (!control) return Standard().get_accName(child, name);
+        return AnswerText(AccessibleName(*control), name);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
     {
-        if (!IsSelf(child)) return FStandard->get_accRole(child, role);
+        if (ChildId(child) != CHILDID_SELF) return Standard().get_accRole(child, role);
         if (!role) return E_POINTER;
         role->vt = VT_I4;
         role->lVal = FRole;
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return FStandard->get_accParent(parent); }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override { return FStandard->get_accChildCount(count); }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override
-    {
-        return FStandard->get_accChild(child, object);
-    }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
-    {
-        return FStandard->get_accValue(child, value);
-    }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override
-    {
-        return FStandard->get_accDescription(child, text);
-    }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
-    {
-        return FStandard->get_accState(child, state);
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override
-    {
-        return FStandard->get_accHelp(child, help);
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override
-    {
-        return FStandard->get_accHelpTopic(file, child, topic);
-    }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* keys) override
-    {
-        return FStandard->get_accKeyboardShortcut(child, keys);
-    }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override { return FStandard->get_accFocus(child); }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override
-    {
-        return FStandard->get_accSelection(children);
-    }
-    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
-    {
-        return FStandard->get_accDefaultAction(child, action);
-    }
-    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override
-    {
-        return FStandard->accSelect(flags, child);
-    }
-    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
-    {
-        return FStandard->accLocation(left, top, width, height, child);
-    }
-    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override
-    {
-        return FStandard->accNavigate(direction, start, end);
-    }
-    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override
-    {
-        return FStandard->accHitTest(x, y, child);
-    }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
-    {
-        return FStandard->accDoDefaultAction(child);
-    }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
-
 private:
-    ~TControlAccessible() { FStandard->Release(); }
-
-    LONG FRefs = 1;
     HWND FWnd;
-    IAccessible* FStandard;
     long FRole;
 };
 
 }  // namespace
+
+HRESULT STDMETHODCALLTYPE TStandardAccessible::QueryInterface(REFIID riid, void** object)
+{
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+        *object = static_cast<IAccessible*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE TStandardAccessible::AddRef() { return InterlockedIncrement(&FRefs); }
+
+ULONG STDMETHODCALLTYPE TStandardAccessible::Release()
+{
+    ULONG refs = InterlockedDecrement(&FRefs);
+    if (refs == 0) delete this;
+    return refs;
+}
+
+HRESULT STDMETHODCALLTYPE TStandardAccessible::GetTypeInfoCount(UINT* count)
+{
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+TStandardAccessible::~TStandardAccessible() { FStandard->Release(); }
+
+IAccessible* NewStandardAccessible(HWND wnd)
+{
+    const AccessibilityLibraries& libraries = Libraries();
+    if (!libraries.Loaded()) return nullptr;
+    IAccessible* standard = nullptr;
+    if (FAILED(libraries.CreateStandard(wnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
+        return nullptr;
+    return standard;
+}
+
+LRESULT HandOverAccessible(TStandardAccessible* object, WPARAM wParam)
+{
+    // The libraries are loaded: the object was made with the standard one.
+    LRESULT result = Libraries().Result(IID_IAccessible, wParam, object);
+    // The result holds its own reference when it succeeded; ours goes either way. A failure is
+    // a negative error code.
+    object->Release();
+    return result > 0 ? result : 0;
+}
+
+HRESULT AnswerText(const std::wstring& value, BSTR* text)
+{
+    if (!text) return E_POINTER;
+    if (value.empty()) {
+        *text = nullptr;
+        return S_FALSE;
+    }
+    // Asked only of an object made with the libraries loaded.
+    *text = Libraries().AllocString(value.data(), static_cast<UINT>(value.size()));
+    return *text ? S_OK : E_OUTOFMEMORY;
+}
+
+long ChildId(const VARIANT& child) { return child.vt == VT_I4 ? child.lVal : -1; }
+
+bool IsClientObjectQuestion(const TMessage& m)
+{
+    // The object identifier is a 32-bit value, whatever the width of the parameter.
+    return static_cast<LONG>(static_cast<DWORD>(m.LParam)) == OBJID_CLIENT;
+}
 
 std::wstring AccessibleName(const TWinControl& control)
 {
@@ -193,21 +160,15 @@ std::wstring AccessibleName(const TWinControl& control)
 
 bool AnswerAccessibleObject(TWinControl& control, TMessage& m, long role)
 {
-    // The object identifier is a 32-bit value, whatever the width of the parameter.
-    if (static_cast<LONG>(static_cast<DWORD>(m.LParam)) != OBJID_CLIENT || !control.HandleAllocated()) return false;
+    if (!IsClientObjectQuestion(m) || !control.HandleAllocated()) return false;
     HWND wnd = control.HandleIfAllocated();
-    const AccessibilityLibraries& libraries = Libraries();
-    if (!libraries.Loaded()) return false;
-    IAccessible* standard = nullptr;
-    if (FAILED(libraries.CreateStandard(wnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
-        !standard)
-        return false;
-    auto object = new TControlAccessible(wnd, standard, role);
-    m.Result = libraries.Result(IID_IAccessible, m.WParam, object);
-    // The result holds its own reference when it succeeded; ours goes either way. A failure
-    // (a negative error code) leaves the question to the default handling.
-    object->Release();
-    if (m.Result > 0) return true;
-    m.Result = 0;
-    return false;
+    IAccessible* standard = NewStandardAccessible(wnd);
+    if (!standard) return false;
+    m.Result = HandOverAccessible(new TControlAccessible(wnd, standard, role), m.WParam);
+    return m.Result != 0;
+}
+
+void NotifyAccessibleEvent(const TWinControl& control, DWORD event, long child)
+{
+    if (control.HandleAllocated()) NotifyWinEvent(event, control.HandleIfAllocated(), OBJID_CLIENT, child);
 }

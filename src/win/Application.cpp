@@ -142,7 +142,12 @@ bool TApplication::IsKeyMsg(const MSG& msg)
     if (msg.message == WM_SYSCHAR) return form->DialogChar(static_cast<wchar_t>(msg.wParam));
     WORD key = static_cast<WORD>(msg.wParam);
     if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB) return false;
-    if (control->WantsKey(key)) return false;
+    if (control->WantsKey(key)) {
+        // A control wants Esc only to end something of its own (a list it opened, an edit in
+        // place, a drag); held, the key would go on as the form's Esc and close the window.
+        if (key == VK_ESCAPE) IgnoreHeldKeys();
+        return false;
+    }
     return form->DialogKey(key, KeyboardShiftState());
 }
 

@@ -32,7 +32,8 @@ public:
 
     // From now on, the keys that are held down reach no window until they are released: their
     // repeated key-downs are dropped. A window that gets the activation back from a dialog
-    // closed with Esc or Enter must not take the key still held as a press of its own.
+    // closed with Esc or Enter must not take the key still held as a press of its own; nor
+    // must a window whose control took Esc to close something of its own (see IsKeyMsg).
     void IgnoreHeldKeys();
 
     // Handles every message that is waiting, then returns.

@@ -57,7 +57,11 @@ bool TOpenDialog::Execute(HWND owner)
     info.lpstrTitle = NullIfEmpty(FTitle);
     info.lpstrDefExt = NullIfEmpty(FDefaultExt);
     info.Flags = SystemFlags(FOptions);
-    if (!SideEffects().GetOpenFileNameFn(&info)) return false;
+    const BOOL chosen = SideEffects().GetOpenFileNameFn(&info);
+    // Enter or Esc that ended the dialog may still be held: its repeats would press the button
+    // that opened it, or the window's default button.
+    if (Application) Application->IgnoreHeldKeys();
+    if (!chosen) return false;
     FFileName = name.data();
     FFilterIndex = static_cast<int>(info.nFilterIndex);
     return true;

@@ -180,7 +180,7 @@ TEST_F(LauncherKeys, ShiftF10OnATreeRowOpensTheWindowMenuThereWithTheMarksOfARig
             });
             EXPECT_TRUE(mouse.Shown);
             EXPECT_EQ(keyboard.Items, mouse.Items);
-            ASSERT_EQ(keyboard.Items.size(), 14u);
+            ASSERT_EQ(keyboard.Items.size(), 16u);
             EXPECT_TRUE(keyboard.Items[4].first) << "Mittlere Schrift carries no check mark";
             EXPECT_EQ(keyboard.Items[11].second, node != Root()) << "Löschen";
         }

@@ -1,5 +1,9 @@
 #include "LauncherTestSupport.h"
 
+#include "launcher/Globals.h"
+#include "launcher/MainForm.h"
+#include "support/TestSupport.h"
+
 namespace launchertest {
 
 const wchar_t* const ProgramKey = L"Software\\Corvalin\\Orbelle\\1.0";
@@ -57,5 +61,25 @@ bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target)
     link->Release();
     return ok;
 }
+
+}  // namespace launchertest
+
+namespace launchertest {
+
+TModalResult RunLauncherModal(std::function<void()> action, bool& timedOut, unsigned timeoutMs)
+{
+    timedOut = false;
+    orbtest::LaterScope later;
+    later(100, std::move(action));
+    later(static_cast<int>(timeoutMs), [&timedOut] {
+        if (LauncherStillRunning()) {
+            timedOut = true;
+            MainForm->SetModalResult(mrAbort);
+        }
+    });
+    return MainForm->ShowModal();
+}
+
+bool LauncherStillRunning() { return MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone; }
 
 }  // namespace launchertest

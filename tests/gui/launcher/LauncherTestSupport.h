@@ -1,8 +1,11 @@
 #pragma once
 // Shared by the launcher's in-process tests: the program's real registry key in the test
 // prefix, emptied before and after each test, and typed access to its options.
+#include "win/Form.h"
+
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace launchertest {
@@ -24,5 +27,16 @@ namespace launchertest {
 std::wstring UserProgramsFolder();
 // Creates a shortcut file pointing at target; false on failure.
 bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
+
+}  // namespace launchertest
+
+namespace launchertest {
+
+// Shows the launcher (MainForm) modally and runs action 100 ms into its run. A run still going
+// after timeoutMs is ended with mrAbort, and timedOut says so, so that a test whose action
+// never ended the run fails instead of hanging.
+TModalResult RunLauncherModal(std::function<void()> action, bool& timedOut, unsigned timeoutMs = 15000);
+// Whether the launcher's modal run is still going.
+bool LauncherStillRunning();
 
 }  // namespace launchertest

@@ -76,16 +76,7 @@ struct LauncherWindow : ::testing::Test {
     // The modal run with an action inside it; a run the action does not end ends after a while.
     TModalResult RunModal(std::function<void()> action)
     {
-        TimedOut = false;
-        LaterScope later;
-        later(100, std::move(action));
-        later(8000, [this] {
-            if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) {
-                TimedOut = true;
-                MainForm->SetModalResult(mrAbort);
-            }
-        });
-        return MainForm->ShowModal();
+        return launchertest::RunLauncherModal(std::move(action), TimedOut, 8000);
     }
     TShellTreeView* Tree() const { return MainForm->ShellTreeView1; }
     HWND TreeWnd() const { return MainForm->ShellTreeView1->Handle(); }
@@ -113,7 +104,7 @@ struct LauncherWindow : ::testing::Test {
         PostMouse(TreeWnd(), WM_LBUTTONUP, p.x, p.y);
         Application->ProcessMessages();
     }
-    bool StillRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    bool StillRunning() const { return launchertest::LauncherStillRunning(); }
     // A window of its own that takes the activation away from the launcher.
     HWND ActivateOtherWindow()
     {
@@ -249,10 +240,11 @@ TEST_F(LauncherWindow, HighlightFollowsThePointerOnlyWhileNoButtonIsHeld)
         PostMouse(TreeWnd(), WM_LBUTTONUP, pb.x, pb.y);
         Application->ProcessMessages();
         EXPECT_TRUE(StillRunning());
-        // The move with the button held was a drag, and its drop read the tree anew.
+        // The move with the button held was a drag, and its drop read the tree anew. The
+        // pointer goes on moving within the entry (a move to where it rests changes nothing).
         b = Node(Item10);
         ASSERT_NE(b, nullptr);
-        PostMouse(TreeWnd(), WM_MOUSEMOVE, pb.x, pb.y);
+        PostMouse(TreeWnd(), WM_MOUSEMOVE, pb.x + 2, pb.y);
         Application->ProcessMessages();
         EXPECT_EQ(Tree()->Selected(), b);
         MainForm->CloseLauncher();

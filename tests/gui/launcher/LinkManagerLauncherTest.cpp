@@ -11,9 +11,11 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
+#include "util/LineListFile.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
 #include "win/ExtCtrls.h"
+#include "win/ListView.h"
 #include "win/StdControls.h"
 #include "win/StringList.h"
 
@@ -212,6 +214,57 @@ TEST_F(LinkManagerFromLauncher, ARunWithoutTheDialogStoresNoFolder)
     EXPECT_EQ(TFormManager::ReadOption(OptionLinkDirectory, L"(keiner)"), L"(keiner)");
     // LinkList as it was read.
     EXPECT_EQ(ReadFileBytes(Scratch.File(L"links.dat")), FileBefore());
+}
+
+// Another launcher, as far as links.dat goes: it reads the file at its start and writes it at
+// its end with the save and the key that SaveLinkList uses.
+struct OtherLauncher {
+    std::wstring Path;
+    TStringList Links;
+    LineListFileState State;
+    explicit OtherLauncher(std::wstring path) : Path(std::move(path)) { LoadLineListFile(Path, Links, State); }
+    LineListResult End() { return SaveLineListFile(Path, Links, State, LinkKey); }
+};
+
+// A link removed in this launcher's link manager, and one that a second launcher records while
+// the manager is open: both changes reach the file, whichever launcher ends first.
+TEST_F(LinkManagerFromLauncher, ALinkRemovedHereAndOneAddedByAnotherLauncherBothReachTheFile)
+{
+    const std::wstring file = Scratch.File(L"links.dat");
+    const std::wstring game = L"Spiel\tC:\\Spiele\\spiel.exe";
+    for (bool otherEndsFirst : {true, false}) {
+        SCOPED_TRACE(otherEndsFirst ? "the other launcher ends first" : "this launcher ends first");
+        if (!MainForm) {
+            WriteFileBytes(file, FileBefore());
+            CreateSystemImageList();
+            LoadLinkList();
+            MainForm = new TMainForm(nullptr);
+        }
+        OtherLauncher other(file);
+        ASSERT_EQ(other.Links.Count(), 4);
+        other.Links.Add(game);
+        LineListResult otherSaved = LineListResult::WriteFailed;
+        std::vector<std::wstring> rowsLeft;
+        TimedOut = false;
+        RunLauncher([&] {
+            ClickDotsButton([&](TLinkForm& form) {
+                form.ListView1->SetSelected(form.ListView1->Items()[1]);
+                form.SpeedButton2Click(form.SpeedButton2);
+                for (int i = 0; i < form.ListView1->Items().Count(); ++i)
+                    rowsLeft.push_back(form.ListView1->Items()[i]->Caption());
+                if (otherEndsFirst) otherSaved = other.End();
+                CloseDialog(form);
+            });
+            MainForm->CloseLauncher();
+        });
+        EXPECT_FALSE(TimedOut);
+        // The row removed was the link to the editor.
+        EXPECT_EQ(rowsLeft, (std::vector<std::wstring>{L"-", L"-", L"Ohne Tab"}));
+        ExitSequence();
+        if (!otherEndsFirst) otherSaved = other.End();
+        EXPECT_EQ(otherSaved, LineListResult::Ok);
+        EXPECT_EQ(ReadFileBytes(file), "-\r\n-\r\nOhne Tab\r\nSpiel\tC:\\Spiele\\spiel.exe\r\n");
+    }
 }
 
 }  // namespace

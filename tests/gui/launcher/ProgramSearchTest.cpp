@@ -75,18 +75,9 @@ struct ProgramSearch : ::testing::Test {
     }
     TModalResult RunModal(std::function<void()> action)
     {
-        TimedOut = false;
-        LaterScope later;
-        later(100, std::move(action));
-        later(15000, [this] {
-            if (MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone) {
-                TimedOut = true;
-                MainForm->SetModalResult(mrAbort);
-            }
-        });
-        return MainForm->ShowModal();
+        return launchertest::RunLauncherModal(std::move(action), TimedOut);
     }
-    bool StillRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    bool StillRunning() const { return launchertest::LauncherStillRunning(); }
     TShellTreeView* Tree() const { return MainForm->ShellTreeView1; }
     TProgramSearch* Search() const { return MainForm->Search(); }
     bool Searching() const { return Search() && Search()->Active(); }
@@ -381,6 +372,54 @@ TEST_F(ProgramSearch, KeysMoveTheHighlightWhichFollowsOnlyARealPointerMoveAndACl
     EXPECT_FALSE(TimedOut);
     ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
     EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Calculator + L"\"");
+}
+
+TEST_F(ProgramSearch, EscWithTheFocusTabbedOffTheListEndsTheSearchAndNotTheLauncher)
+{
+    RunModal([&] {
+        Type(L"zq");
+        ASSERT_TRUE(Searching());
+        ASSERT_TRUE(List()->Focused());
+        SendKeys({VK_TAB});
+        const HWND focus = GetFocus();
+        ASSERT_NE(focus, List()->Handle()) << "Tab left the focus on the list";
+        ASSERT_EQ(GetAncestor(focus, GA_ROOT), MainForm->Handle());
+        EXPECT_TRUE(Searching());
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(Searching());
+        EXPECT_TRUE(StillRunning()) << "Esc reached the launcher";
+        EXPECT_EQ(GetFocus(), focus);
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(FolderForm, nullptr) << "Esc or Tab pressed a button";
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(ProgramSearch, TheHighlightStaysWhollyInViewWhileSteppingDownALongList)
+{
+    const int count = 60;
+    for (int i = 0; i < count; ++i) WriteFileBytes(Folder + L"\\Zq Datei " + std::to_wstring(i) + L".txt", "");
+    RunModal([&] {
+        Type(L"zq datei");
+        ASSERT_EQ(Search()->ResultCount(), count);
+        const int visible = List()->VisibleRows();
+        ASSERT_LT(visible, count / 2) << "the list shows every row: nothing to scroll";
+        const int rowHeight = List()->RowRect(0).bottom - List()->RowRect(0).top;
+        for (int row = 1; row < count; ++row) {
+            Press(VK_DOWN);
+            ASSERT_EQ(List()->Selected(), row);
+            EXPECT_LE(List()->TopRow(), row);
+            EXPECT_LT(row, List()->TopRow() + visible) << "row " << row << " below the visible rows";
+            const RECT r = List()->RowRect(row);
+            EXPECT_GE(r.top, rowHeight) << "row " << row << " under the text line";
+            EXPECT_LE(r.bottom, List()->ClientHeight()) << "row " << row << " cut at the bottom";
+        }
+        // The last row ends at the bottom: the list scrolled one row a step, no further.
+        EXPECT_EQ(List()->TopRow(), count - visible);
+        MainForm->CloseLauncher();
+    });
+    EXPECT_FALSE(TimedOut);
 }
 
 TEST_F(ProgramSearch, TheWindowsMenuOpensBesideTheListButNeverOverIt)

@@ -54,17 +54,9 @@ struct QuickLinkMenu : ::testing::Test {
     // The modal run with an action inside it; a run the action does not end ends after a while.
     TModalResult RunModal(std::function<void()> action)
     {
-        LaterScope later;
-        later(100, std::move(action));
-        later(15000, [this] {
-            if (MainForm->Modal() && MainForm->ModalResult() == mrNone) {
-                TimedOut = true;
-                MainForm->SetModalResult(mrAbort);
-            }
-        });
-        return MainForm->ShowModal();
+        return launchertest::RunLauncherModal(std::move(action), TimedOut);
     }
-    bool StillRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    bool StillRunning() const { return launchertest::LauncherStillRunning(); }
 
     // Clicks the arrow button with the pointer in its middle; while the menu is open, look runs
     // and then the keys are pressed in the menu. Returns when the menu has closed.

@@ -41,17 +41,9 @@ struct SystemCommands : ::testing::Test {
     }
     TModalResult RunModal(std::function<void()> action)
     {
-        LaterScope later;
-        later(100, std::move(action));
-        later(8000, [this] {
-            if (MainForm->Modal() && MainForm->ModalResult() == mrNone) {
-                TimedOut = true;
-                MainForm->SetModalResult(mrAbort);
-            }
-        });
-        return MainForm->ShowModal();
+        return launchertest::RunLauncherModal(std::move(action), TimedOut, 8000);
     }
-    bool StillRunning() const { return MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+    bool StillRunning() const { return launchertest::LauncherStillRunning(); }
     void Click(TGraphicButton* button)
     {
         RECT r;

@@ -78,6 +78,39 @@ TEST_F(RunDialog, EscWithTheCompletionListOpenClosesTheListAndNotTheDialog)
     DestroyWindow(completion.List);
 }
 
+TEST_F(RunDialog, EscHeldAfterItClosedTheCompletionListDoesNotCloseTheDialog)
+{
+    struct Release {
+        ~Release()
+        {
+            if (GetKeyState(VK_ESCAPE) < 0) SendKey(VK_ESCAPE, false);
+        }
+    } release;
+    Open();
+    CompletionStandIn completion;
+    HWND field = Form->Edit1->Handle();
+    ASSERT_TRUE(SetWindowSubclass(field, CompletionStandIn::FieldProc, 1, reinterpret_cast<DWORD_PTR>(&completion)));
+    completion.List = ShowStandInList();
+    ASSERT_NE(completion.List, nullptr);
+    Form->Edit1->SetFocus();
+
+    // Through the system's input: the press closes the list, and the keyboard repeats it.
+    SendKey(VK_ESCAPE, true);
+    EXPECT_EQ(completion.EscapesSeen, 1);
+    EXPECT_FALSE(IsWindowVisible(completion.List));
+    for (int i = 0; i < 3; ++i) SendKey(VK_ESCAPE, true);
+    EXPECT_EQ(CloseCount, 0) << "a repeat of the held Esc closed the dialog";
+    EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+    SendKey(VK_ESCAPE, false);
+
+    // Released and pressed anew, Esc closes the dialog as ever.
+    SendKeys({VK_ESCAPE});
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(Recorded().ShellExecutes.empty());
+    RemoveWindowSubclass(field, CompletionStandIn::FieldProc, 1);
+    DestroyWindow(completion.List);
+}
+
 TEST_F(RunDialog, AListOfAnotherThreadIsNotThePathFieldsOwn)
 {
     Open();

@@ -91,6 +91,76 @@ TEST_F(RunDialog, TabReachesTheBrowseButtonWhichShowsItsFocusAndTheBlankOrEnterB
     EXPECT_FALSE(Closed());
 }
 
+// Enter pressed in the file dialog, which takes the press and closes; the key stays down.
+void HoldEnterInTheFileDialog()
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_RETURN;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    SendInput(1, &input, sizeof(input));
+    MSG msg;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 2000) {
+        if (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) return;
+            continue;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_KEY);
+    }
+}
+
+TEST_F(RunDialog, EnterHeldWhenTheFileDialogClosesPressesNeitherTheBrowseButtonNorOk)
+{
+    struct Release {
+        ~Release()
+        {
+            if (GetKeyState(VK_RETURN) < 0) SendKey(VK_RETURN, false);
+        }
+    } release;
+    struct Case {
+        const char* What;
+        bool FromField;
+    };
+    // Opened from the focused "...", the repeats would press it again; opened with a click
+    // while the path field has the keyboard, they would press "Ok" and start the file chosen.
+    for (const Case& c : {Case{"\"...\" focused", false}, Case{"path field focused", true}}) {
+        SCOPED_TRACE(c.What);
+        Recorded().Reset();
+        Recorded().OpenDialogAnswer = Tool;
+        CloseCount = 0;
+        Open();
+        const auto record = SideEffects().GetOpenFileNameFn;
+        SideEffects().GetOpenFileNameFn = [record](OPENFILENAMEW* info) {
+            HoldEnterInTheFileDialog();
+            return record(info);
+        };
+        if (c.FromField) Form->Edit1->SetFocus();
+        else Form->SpeedButton1->SetFocus();
+        Form->SpeedButton1Click(Form->SpeedButton1);
+        SideEffects().GetOpenFileNameFn = record;
+        ASSERT_TRUE(GetKeyState(VK_RETURN) < 0) << "Enter is not held after the dialog";
+        EXPECT_EQ(Form->Edit1->Text(), Tool);
+
+        for (int i = 0; i < 3; ++i) SendKey(VK_RETURN, true);
+        EXPECT_EQ(Recorded().OpenDialogs.size(), 1u);
+        EXPECT_FALSE(Closed());
+        EXPECT_TRUE(Recorded().ShellExecutes.empty());
+        SendKey(VK_RETURN, false);
+
+        // Released and pressed anew, Enter acts as ever.
+        SendKeys({VK_RETURN});
+        if (c.FromField) {
+            EXPECT_TRUE(Closed());
+            ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+            EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Tool + L"\"");
+        } else {
+            EXPECT_EQ(Recorded().OpenDialogs.size(), 2u);
+        }
+        Free();
+    }
+}
+
 TEST_F(RunDialog, AScreenReaderReadsTheBrowseButtonAsDurchsuchen)
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));

@@ -7,6 +7,8 @@
 #include "win/ListBox.h"
 #include "win/Menus.h"
 
+#include <functional>
+
 using namespace orbtest;
 using namespace rundialogtest;
 
@@ -305,6 +307,73 @@ TEST_F(RunDialog, HistoryFileCutShortIsSetAsideAndTheNewHistoryIsWritten)
     ASSERT_TRUE(find);
     EXPECT_EQ(ReadFileBytes(Folder.File(found.cFileName)), cut);
     EXPECT_FALSE(FindNextFileW(find.get(), &found));
+}
+
+// Two dialogs open at once, each ending in its own way; each writes the history when it goes.
+// What the one that goes first wrote stays when the other goes: its started program, its
+// deleted entry.
+TEST_F(RunDialog, TwoDialogsAtOnceKeepEachOthersChangesWhicheverClosesFirst)
+{
+    const std::wstring other = Folder.File(L"Anderes.exe");
+    ASSERT_TRUE(CopyFileW(Tool.c_str(), other.c_str(), FALSE));
+    std::wstring upper = Tool;
+    CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    ASSERT_NE(upper, Tool);
+    const std::wstring old = L"C:\\Eins\\a.exe";
+    using Action = std::function<void(TMainForm*)>;
+    auto starts = [](const std::wstring& path) -> Action {
+        return [path](TMainForm* form) {
+            form->Edit1->SetText(path);
+            form->Button1->Click();
+        };
+    };
+    const Action deletesTheOldEntry = [](TMainForm* form) {
+        form->ListBox1->SetItemIndex(0);
+        form->Delete1Click(form->Delete1);
+        form->Button2Click(form->Button2);
+    };
+    // The programs are started in the order the dialogs close: appended in that order.
+    struct Case {
+        const char* Name;
+        Action First, Second;
+        std::vector<std::wstring> FirstClosesFirst, SecondClosesFirst;
+    } cases[] = {
+        {"each starts a program", starts(Tool), starts(other), {old, Tool, other}, {old, other, Tool}},
+        {"the same program in another letter case: once, as the last one wrote it", starts(Tool), starts(upper),
+         {old, upper}, {old, Tool}},
+        {"one deletes an entry, the other starts a program", deletesTheOldEntry, starts(Tool), {Tool}, {Tool}},
+        {"the other way round", starts(Tool), deletesTheOldEntry, {Tool}, {Tool}},
+    };
+    for (const Case& c : cases) {
+        for (bool firstClosesFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (firstClosesFirst ? ", first closes first" : ", second closes first"));
+            WriteFileBytes(HistoryPath(), AnsiLines({Ansi(old)}));
+            Recorded().Reset();
+            Open();
+            TMainForm* second = new TMainForm(nullptr, HistoryPath());
+            second->Show();
+            Application->ProcessMessages();
+            ASSERT_EQ(second->ListBox1->Count(), 1);
+            TMainForm* first = Form;
+            auto close = [&](TMainForm* form, const Action& action) {
+                action(form);
+                if (form == Form) Free();
+                else TComponent::Free(form);
+            };
+            if (firstClosesFirst) {
+                close(first, c.First);
+                close(second, c.Second);
+            } else {
+                close(second, c.Second);
+                close(first, c.First);
+            }
+            std::vector<std::string> lines;
+            for (const std::wstring& entry : firstClosesFirst ? c.FirstClosesFirst : c.SecondClosesFirst)
+                lines.push_back(Ansi(entry));
+            EXPECT_EQ(ReadFileBytes(HistoryPath()), AnsiLines(lines));
+        }
+    }
+    EXPECT_TRUE(Recorded().MessageBoxes.empty());
 }
 
 bool RefuseReplace(const std::wstring&) { return false; }

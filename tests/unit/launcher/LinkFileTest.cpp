@@ -243,4 +243,26 @@ TEST_F(LinkFile, ARecordedProgramReachesTheFile)
                                    "Sch\xC3\xA4" "ch\tC:\\Menu\\Spiele\\Sch\xC3\xA4" "ch.lnk\r\n");
 }
 
+// Two launchers that change the same link: one entry, the later writer's, in its place; a
+// program that both recorded in another letter case: one entry.
+TEST_F(LinkFile, TwoLaunchersChangingTheSameLinkLeaveOneEntry)
+{
+    WriteFileBytes(Path, "Editor\tC:\\Tools\\editor.exe\r\nSpiel\tC:\\Spiele\\spiel.exe\r\n");
+    AddMenuSelection = true;
+    Run([&] {
+        // The other launcher ran meanwhile, and ended first.
+        TStringList other;
+        LineListFileState state;
+        ASSERT_EQ(LoadLineListFile(Path, other, state), LineListResult::Ok);
+        other.SetStrings(0, L"Sein Editor\tC:\\Tools\\editor.exe");
+        other.Add(L"Rechner\tc:\\menu\\rechner.lnk");
+        ASSERT_EQ(SaveLineListFile(Path, other, state, LinkKey), LineListResult::Ok);
+
+        LinkList->SetStrings(0, L"Mein Editor\tC:\\Tools\\editor.exe");
+        RecordLaunchedProgram(L"C:\\Menu\\Rechner.lnk");
+    });
+    EXPECT_EQ(ReadFileBytes(Path), "Mein Editor\tC:\\Tools\\editor.exe\r\nSpiel\tC:\\Spiele\\spiel.exe\r\n"
+                                   "Rechner\tC:\\Menu\\Rechner.lnk\r\n");
+}
+
 }  // namespace

@@ -4,11 +4,13 @@
 #include "launcher/ProgramEntries.h"
 #include "support/TestSupport.h"
 #include "util/ShellUtils.h"
+#include "win/Handles.h"
 #include "win/StringList.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -23,15 +25,81 @@ void MakeFile(const std::wstring& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL
     CloseHandle(h);
 }
 
-// Each entry as "kind:folder|name".
+// An entry as "kind:folder|name".
+std::wstring Describe(const TProgramEntry& e)
+{
+    const wchar_t* kind = e.Kind == TEntryKind::Folder ? L"F:" : e.Kind == TEntryKind::QuickLink ? L"Q:" : L"E:";
+    return kind + e.Folder + L"|" + e.Name;
+}
+
 std::set<std::wstring> Described(const std::vector<TProgramEntry>& entries)
 {
     std::set<std::wstring> out;
+    for (const TProgramEntry& e : entries) out.insert(Describe(e));
+    return out;
+}
+
+// Each entry as "kind:folder|name", as many times as it was found, the names' extensions left
+// out (they depend on the shell).
+std::multiset<std::wstring> Counted(const std::vector<TProgramEntry>& entries)
+{
+    std::multiset<std::wstring> out;
     for (const TProgramEntry& e : entries) {
-        const wchar_t* kind = e.Kind == TEntryKind::Folder ? L"F:" : e.Kind == TEntryKind::QuickLink ? L"Q:" : L"E:";
-        out.insert(kind + e.Folder + L"|" + e.Name);
+        const std::wstring d = Describe(e);
+        out.insert(d.substr(0, d.find(L".txt")));
     }
     return out;
+}
+
+// Whether the folder at path lists an item of that name with the attribute.
+bool Listed(const std::wstring& path, DWORD attribute)
+{
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW(path.c_str(), &data));
+    return find && (data.dwFileAttributes & attribute);
+}
+
+// Runs a program of the system under Wine (by its path on the Linux side) on the item at the
+// Windows path, and waits until the item is (or is no longer) a reparse point: Wine does not
+// wait for such a program itself.
+bool RunOnUnixPath(const wchar_t* program, const std::wstring& arguments, const std::wstring& at, bool made)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return false;
+    char* unixPath = toUnix(at.c_str());
+    if (!unixPath) return false;
+    std::wstring command = std::wstring(program) + L" " + arguments + L" \"" +
+                           std::wstring(unixPath, unixPath + strlen(unixPath)) + L"\"";
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const std::wstring file = std::wstring(L"Z:\\bin\\") + program;
+    if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 100; ++i, Sleep(50))
+        if (Listed(at, FILE_ATTRIBUTE_REPARSE_POINT) == made) return true;
+    return false;
+}
+
+// A symbolic link at the path to the target (relative to the link's folder), as "ln -s" makes
+// it on the Linux side: Wine lists it as a folder that is a reparse point, as Windows lists a
+// junction. (Wine's CreateSymbolicLinkW makes nothing.)
+bool MakeFolderLink(const std::wstring& at, const std::wstring& target)
+{
+    if (CreateSymbolicLinkW(at.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */) &&
+        Listed(at, FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    return RunOnUnixPath(L"ln", L"-s " + target, at, true);
+}
+
+void RemoveFolderLink(const std::wstring& at)
+{
+    if (!RemoveDirectoryW(at.c_str())) RunOnUnixPath(L"rm", L"-f", at, false);
 }
 
 struct ProgramEntries : ::testing::Test {
@@ -70,6 +138,50 @@ TEST_F(ProgramEntries, TheTreesFolderGivesEntriesAndFoldersTheOtherOnlyEntriesIt
             EXPECT_EQ(e.Path, In(Tree, L"Büro\\Extras\\Rechner.txt"));
         }
     }
+}
+
+TEST_F(ProgramEntries, AnEntryOfTheOtherFolderIsLeftOutOnlyForOneOfTheSameNameAndFolderPath)
+{
+    CreateDirectoryW(In(Tree, L"Spiele").c_str(), nullptr);
+    MakeFile(In(Tree, L"Spiele\\Notizen.txt"));
+    MakeFile(In(Tree, L"Brief.txt"));
+    CreateDirectoryW(In(Other, L"Spiele").c_str(), nullptr);
+    CreateDirectoryW(In(Other, L"Büro").c_str(), nullptr);
+    MakeFile(In(Other, L"Spiele\\Notizen.txt"));  // the tree's own: shown once
+    MakeFile(In(Other, L"Notizen.txt"));          // the name at another folder path
+    MakeFile(In(Other, L"Büro\\Brief.txt"));
+
+    TProgramEntryLister lister;
+    lister.AddProgramsFolder(Tree.Path(), true);
+    lister.AddProgramsFolder(Other.Path(), false);
+    const std::multiset<std::wstring> expected = {
+        L"F:|Spiele", L"E:Spiele|Notizen", L"E:|Brief", L"E:|Notizen", L"E:Büro|Brief",
+    };
+    EXPECT_EQ(Counted(lister.Entries()), expected);
+}
+
+TEST_F(ProgramEntries, LinksToFoldersAreNotFollowed)
+{
+    // A link to the folder above: followed, it would give "Ordner\Schleife\Ordner\Eintrag"
+    // and more, down to the depth limit. The other Programs folder holds one too.
+    CreateDirectoryW(In(Tree, L"Ordner").c_str(), nullptr);
+    MakeFile(In(Tree, L"Ordner\\Eintrag.txt"));
+    CreateDirectoryW(In(Other, L"Spiele").c_str(), nullptr);
+    MakeFile(In(Other, L"Spiele\\Karten.txt"));
+    const std::wstring treeLink = In(Tree, L"Ordner\\Schleife"), otherLink = In(Other, L"Spiele\\Schleife");
+    if (!MakeFolderLink(treeLink, L"..")) GTEST_SKIP() << "no link to a folder can be made here";
+    ASSERT_TRUE(MakeFolderLink(otherLink, L".."));
+
+    TProgramEntryLister lister;
+    lister.AddProgramsFolder(Tree.Path(), true);
+    lister.AddProgramsFolder(Other.Path(), false);
+    RemoveFolderLink(treeLink);
+    RemoveFolderLink(otherLink);
+    // The link shows as the folder it is, and nothing is read through it.
+    const std::multiset<std::wstring> expected = {
+        L"F:|Ordner", L"F:Ordner|Schleife", L"E:Ordner|Eintrag", L"E:Spiele|Karten",
+    };
+    EXPECT_EQ(Counted(lister.Entries()), expected);
 }
 
 TEST_F(ProgramEntries, DeepFoldersStopAtTheDepthLimit)

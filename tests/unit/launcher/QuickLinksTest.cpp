@@ -84,4 +84,29 @@ TEST_F(RecordLaunched, NameIsTheLastPartWithoutItsLastExtension)
     }
 }
 
+// When links.dat is merged, entries with equal keys are one link, the later writer's name kept.
+TEST(LinkKey, OneLinkIsOnePathAsRecordingCountsIt)
+{
+    struct Case {
+        const wchar_t* First;
+        const wchar_t* Second;
+        bool Same;
+    } cases[] = {
+        {L"Editor\tC:\\Tools\\editor.exe", L"Mein Editor\tC:\\Tools\\editor.exe", true},  // renamed
+        {L"Editor\tC:\\Tools\\editor.exe", L"Editor\tc:\\TOOLS\\Editor.EXE", true},       // ASCII case
+        {L"Ordner\tC:\\Tools", L"Ordner\tC:\\Tools\\", true},                             // trailing "\"
+        {L"Ärger\tC:\\Menü\\Ärger.lnk", L"Ärger\tC:\\MENÜ\\ärger.lnk", false},            // only A to Z fold
+        {L"a\tb\tc", L"z\tb\tc", true},                                                   // the path holds a TAB
+        {L"a\tb\tc", L"a\tb", false},
+        {L"Editor\tC:\\a.exe", L"Editor\tC:\\b.exe", false},  // one name, two paths
+        {L"-", L"-", true},                                   // lines without a TAB: the whole text
+        {L"-", L"Trenner\t-", false},
+        {L"Ohne Tab", L"ohne tab", false},
+        {L"Ohne Tab", L"Ohne Tab\t", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkKey(c.First) == LinkKey(c.Second), c.Same) << testing::PrintToString(std::wstring(c.First))
+                                                                 << " " << testing::PrintToString(std::wstring(c.Second));
+}
+
 }  // namespace

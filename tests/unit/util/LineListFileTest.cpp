@@ -427,14 +427,14 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     const std::string first = std::string("Alt\tC:\\alt.exe\r\n\0Rest\tC:\\rest.exe\r\n", 35);
     const std::string second = std::string("\xFF\xFE" "Z\0\r\0\n\0X", 9);  // a dangling UTF-16 byte
     TStringList list;
-    TextEncoding encoding;
+    LineListFileState state;
 
     // A run that read the file cut and added a link.
     orbtest::WriteFileBytes(path, first);
     const std::wstring before = LocalStamp();
-    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
+    ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Cut);
     list.Add(L"Neu\tC:\\neu.exe");
-    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     const std::wstring after = LocalStamp();
     EXPECT_EQ(orbtest::ReadFileBytes(path), "Alt\tC:\\alt.exe\r\nNeu\tC:\\neu.exe\r\n");
     std::vector<std::wstring> aside = OthersThan(scratch.Path(), L"links.dat");
@@ -447,8 +447,8 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     // A later run finds another damaged file (in the same second, as here, or not): it goes
     // under another name, and the first copy stays as it was.
     orbtest::WriteFileBytes(path, second);
-    ASSERT_EQ(ReadLineListFile(path, list, encoding), LineListResult::Cut);
-    EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::Cut), LineListResult::Ok);
+    ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Cut);
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     EXPECT_EQ(orbtest::ReadFileBytes(path), std::string("\xFF\xFE" "Z\0\r\0\n\0", 8));
     std::vector<std::wstring> both = OthersThan(scratch.Path(), L"links.dat");
     ASSERT_EQ(both.size(), 2u);
@@ -457,10 +457,11 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     EXPECT_TRUE(IsDamagedName(newer, L"links.dat", stamp)) << testing::PrintToString(newer);
     EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(newer)), second);
 
-    // Many in one second each find a name of their own.
+    // Many in one second each find a name of their own; a file damaged after the run read it
+    // whole is set aside all the same.
     for (int i = 0; i < 3; ++i) {
         orbtest::WriteFileBytes(path, std::string(1, '\0'));
-        EXPECT_EQ(SaveLineListFile(path, list, encoding, LineListResult::TooLarge), LineListResult::Ok);
+        EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     }
     EXPECT_EQ(OthersThan(scratch.Path(), L"links.dat").size(), 5u);
 }
@@ -470,38 +471,358 @@ TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
     orbtest::ScratchFolder scratch;
     const std::wstring path = scratch.File(L"runfiles.dat");
     const std::string damaged = std::string("a\r\n\0b", 5);
+    const std::string whole = "a\r\nb\r\n";
     TStringList list;
-    Fill(list, {L"neu"});
     struct Case {
         const char* Name;
+        std::string Bytes;
         LineListResult Read;
         DWORD Attributes;
         DWORD Share;  // of another program's open handle; 0 for none
+        DWORD Access;
     } cases[] = {
         // The file could not be opened at start: the list never saw its content.
-        {"not read at start", LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0},
+        {"not read at start", damaged, LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0, 0},
         // Renaming it fails while another program holds it open.
-        {"held open", LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ},
-        {"write-protected", LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0},
+        {"held open", damaged, LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, GENERIC_READ},
+        {"write-protected", damaged, LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0, 0},
+        // Read whole at start, and now locked by another program: what it holds now is unknown.
+        {"cannot be read now", whole, LineListResult::Ok, FILE_ATTRIBUTE_NORMAL, 0, GENERIC_READ},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        orbtest::WriteFileBytes(path, damaged);
+        orbtest::WriteFileBytes(path, c.Bytes);
         SetFileAttributesW(path.c_str(), c.Attributes);
-        HANDLE holder = c.Share ? CreateFileW(path.c_str(), GENERIC_READ, c.Share, nullptr, OPEN_EXISTING, 0, nullptr)
-                                : INVALID_HANDLE_VALUE;
-        EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, c.Read), LineListResult::WriteFailed);
+        HANDLE holder = c.Access ? CreateFileW(path.c_str(), c.Access, c.Share, nullptr, OPEN_EXISTING, 0, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+        Fill(list, {L"neu"});
+        LineListFileState state;
+        state.Read = c.Read;
+        EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::WriteFailed);
         if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
-        EXPECT_EQ(orbtest::ReadFileBytes(path), damaged);
+        EXPECT_EQ(orbtest::ReadFileBytes(path), c.Bytes);
         EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+        // A failed save leaves the list and the state as they were.
+        EXPECT_EQ(Items(list), Lines{L"neu"});
+        EXPECT_EQ(state.Read, c.Read);
     }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // A damaged file that is gone by the end leaves nothing to keep: the list is written.
     DeleteFileW(path.c_str());
-    EXPECT_EQ(SaveLineListFile(path, list, TextEncoding::Ansi, LineListResult::Cut), LineListResult::Ok);
+    LineListFileState state;
+    state.Read = LineListResult::Cut;
+    state.Base = {L"a"};
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     EXPECT_EQ(orbtest::ReadFileBytes(path), "neu\r\n");
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
+}
+
+}  // namespace
+
+namespace {
+
+// The seams of the save, set for the lifetime of the object.
+class SaveSeams {
+public:
+    SaveSeams(bool (*beforeReplace)(const std::wstring&), bool (*beforeSetAside)(const std::wstring&, const std::wstring&))
+    {
+        LineListBeforeReplace = beforeReplace;
+        LineListBeforeSetAside = beforeSetAside;
+    }
+    ~SaveSeams()
+    {
+        LineListBeforeReplace = nullptr;
+        LineListBeforeSetAside = nullptr;
+    }
+    SaveSeams(const SaveSeams&) = delete;
+    SaveSeams& operator=(const SaveSeams&) = delete;
+};
+
+// What the seams saw and did in one save.
+struct SeamLog {
+    std::wstring Target, Folder;
+    std::string NewBytes;  // what the new file is to hold
+    int SetAsideCalls = 0;
+    bool NewFileWrittenWhenSettingAside = false;
+    bool FileAtPathWhenReplacing = true;
+    HANDLE Holder = INVALID_HANDLE_VALUE;  // a scanner's handle on the temporary file
+};
+SeamLog Seen;
+
+// At the first rename of the damaged file: whether a temporary file beside it holds the new
+// text in full.
+void SeeSetAside()
+{
+    if (++Seen.SetAsideCalls != 1) return;
+    for (const std::wstring& name : FolderEntries(Seen.Folder)) {
+        const std::wstring suffix = L".tmp";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            orbtest::ReadFileBytes(Seen.Folder + name) == Seen.NewBytes)
+            Seen.NewFileWrittenWhenSettingAside = true;
+    }
+}
+
+bool RefuseReplace(const std::wstring&)
+{
+    Seen.FileAtPathWhenReplacing = GetFileAttributesW(Seen.Target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return false;
+}
+bool HoldTemporaryFile(const std::wstring& temporaryPath)
+{
+    // As a virus scanner does: open, sharing nothing, while the file would be moved.
+    Seen.Holder = CreateFileW(temporaryPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    return true;
+}
+bool AllowSetAside(const std::wstring&, const std::wstring&)
+{
+    SeeSetAside();
+    return true;
+}
+bool RefuseSetAside(const std::wstring&, const std::wstring&)
+{
+    SeeSetAside();
+    return false;
+}
+// The first rename (aside) goes through, the second (back) does not.
+bool RefusePutBack(const std::wstring&, const std::wstring&)
+{
+    SeeSetAside();
+    return Seen.SetAsideCalls == 1;
+}
+
+TEST(LineListFile, ASaveThatFailsAroundTheSetAsideLeavesAFileByTheName)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    const std::string damaged = std::string("Alt\tC:\\alt.exe\r\n\0Rest\r\n", 23);
+    const std::string runsList = "Alt\tC:\\alt.exe\r\nNeu\tC:\\neu.exe\r\n";
+    struct Case {
+        const char* Name;
+        bool (*BeforeReplace)(const std::wstring&);
+        bool (*BeforeSetAside)(const std::wstring&, const std::wstring&);
+        LineListResult Result;
+        int SetAsideCalls;
+        std::string AtPath;       // empty: no file by the name
+        bool Aside;               // the damaged bytes beside it under a damaged name
+        bool TemporaryKept;       // the run's list in the temporary file
+    } cases[] = {
+        {"nothing fails", nullptr, AllowSetAside, LineListResult::Ok, 1, runsList, true, false},
+        {"the rename aside fails", nullptr, RefuseSetAside, LineListResult::WriteFailed, 1, damaged, false, false},
+        {"the move into place fails after the rename: the damaged file goes back", RefuseReplace, AllowSetAside,
+         LineListResult::WriteFailed, 2, damaged, false, false},
+        {"the move and the rename back fail: the run's list is copied into place", RefuseReplace, RefusePutBack,
+         LineListResult::Ok, 2, runsList, true, false},
+        {"a scanner holds the new file and the rename back fails: both files stay", HoldTemporaryFile, RefusePutBack,
+         LineListResult::WriteFailed, 2, std::string(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        orbtest::DeleteTree(scratch.Path());
+        CreateDirectoryW(scratch.Path().c_str(), nullptr);
+        orbtest::WriteFileBytes(path, damaged);
+        TStringList list;
+        LineListFileState state;
+        ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Cut);
+        list.Add(L"Neu\tC:\\neu.exe");
+        Seen = SeamLog{};
+        Seen.Target = path;
+        Seen.Folder = scratch.Path();
+        Seen.NewBytes = runsList;
+        {
+            SaveSeams seams(c.BeforeReplace, c.BeforeSetAside);
+            EXPECT_EQ(SaveLineListFile(path, list, state), c.Result);
+        }
+        if (Seen.Holder != INVALID_HANDLE_VALUE) CloseHandle(Seen.Holder);
+        EXPECT_EQ(Seen.SetAsideCalls, c.SetAsideCalls);
+        // The new file was complete before the damaged one left its place, and that place was
+        // empty when the new file was to take it.
+        EXPECT_TRUE(Seen.NewFileWrittenWhenSettingAside);
+        if (c.BeforeReplace == RefuseReplace) {
+            EXPECT_FALSE(Seen.FileAtPathWhenReplacing);
+        }
+        if (c.AtPath.empty()) EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        else EXPECT_EQ(orbtest::ReadFileBytes(path), c.AtPath);
+
+        std::vector<std::wstring> aside, temporary;
+        std::wstring stamp;
+        for (const std::wstring& name : OthersThan(scratch.Path(), L"links.dat"))
+            (IsDamagedName(name, L"links.dat", stamp) ? aside : temporary).push_back(name);
+        ASSERT_EQ(aside.size(), c.Aside ? 1u : 0u) << testing::PrintToString(aside);
+        if (c.Aside) {
+            EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), damaged);
+        }
+        ASSERT_EQ(temporary.size(), c.TemporaryKept ? 1u : 0u) << testing::PrintToString(temporary);
+        if (c.TemporaryKept) {
+            EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(temporary[0])), runsList);
+        }
+    }
+}
+
+TEST(LineListFile, BytesThatTheirCodePageCannotTakeBackAreFound)
+{
+    struct Case {
+        const char* Name;
+        unsigned int CodePage;
+        std::string Bytes;
+        bool RoundTrip;
+    };
+    std::string everyByte;  // of the Western code page, NUL aside
+    for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+    const Case cases[] = {
+        {"Shift-JIS text", 932, "\x93\xFA\x96\x7B\x8C\xEA\tC:\\a.exe\r\n", true},
+        {"Shift-JIS lead byte with an invalid trail byte", 932, "a\x81\x20" "b\r\n", false},
+        {"Shift-JIS lead byte at the end", 932, "abc\x81", false},
+        {"Shift-JIS lead byte with a trail byte out of range", 932, "a\x81\x7F" "b", false},
+        {"GBK text", 936, "\xD6\xD0\xCE\xC4\r\n", true},
+        {"GBK lead byte with an invalid trail byte", 936, "\xD6\x20\r\n", false},
+        {"GBK lead byte at the end", 936, "x\x81", false},
+        {"every byte of the Western code page", 1252, everyByte, true},
+        {"ANSI text up to a NUL, whatever follows", 932, std::string("ok\r\n\0\x81", 6), true},
+        {"UTF-8", 932, "\xEF\xBB\xBF\xC3\xBC\xE2\x82\xAC\r\n", true},
+        {"UTF-8 with an invalid byte", 1252, "\xEF\xBB\xBF" "a\xFF" "b\r\n", false},
+        {"UTF-8 cut inside a character", 1252, "\xEF\xBB\xBF" "a\xE2\x82", false},
+        {"UTF-16 with an unpaired surrogate", 932, std::string("\xFF\xFE\x00\xD8x\0", 6), true},
+        {"empty", 932, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LineListBytesRoundTrip(c.Bytes, c.CodePage), c.RoundTrip);
+    }
+}
+
+TEST(LineListFile, AFileWhoseBytesDoNotComeBackIsSetAsideNotMerged)
+{
+    // The Western code page takes every byte back; UTF-8 does not: the same decision reaches
+    // an ANSI file in a double-byte code page.
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"runfiles.dat");
+    const std::string bytes = "\xEF\xBB\xBF" "C:\\a\xFF.exe\r\nC:\\b.exe\r\n";
+    orbtest::WriteFileBytes(path, bytes);
+    TStringList list;
+    LineListFileState state;
+    ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Ok);
+    ASSERT_EQ(Items(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\b.exe"}));
+    list.Delete(1);
+    list.Add(L"C:\\c.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBF" "C:\\a\xEF\xBF\xBD.exe\r\nC:\\c.exe\r\n");
+    std::vector<std::wstring> aside = OthersThan(scratch.Path(), L"runfiles.dat");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(orbtest::ReadFileBytes(scratch.File(aside[0])), bytes);
+
+    // The file it wrote takes its bytes back: the next save merges.
+    TStringList other;
+    LineListFileState otherState;
+    ASSERT_EQ(LoadLineListFile(path, other, otherState), LineListResult::Ok);
+    other.Add(L"C:\\d.exe");
+    ASSERT_EQ(SaveLineListFile(path, other, otherState), LineListResult::Ok);
+    list.Add(L"C:\\e.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
+    EXPECT_EQ(Items(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\c.exe", L"C:\\d.exe", L"C:\\e.exe"}));
+    EXPECT_EQ(OthersThan(scratch.Path(), L"runfiles.dat").size(), 1u);
+}
+
+// Entries "name TAB path" told apart by their path, as links are.
+std::wstring PathKey(const std::wstring& line) { return line.substr(line.find(L'\t') + 1); }
+
+TEST(LineListFile, ASaveKeepsWhatAnotherRunWroteSinceThisOneReadTheFile)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"links.dat");
+    orbtest::WriteFileBytes(path, "A\tC:\\a.exe\r\nB\tC:\\b.exe\r\nC\tC:\\c.exe\r\n");
+    TStringList first, second, third;
+    LineListFileState firstState, secondState, thirdState;
+    ASSERT_EQ(LoadLineListFile(path, first, firstState), LineListResult::Ok);
+    ASSERT_EQ(LoadLineListFile(path, second, secondState), LineListResult::Ok);
+
+    // The second run removes B and adds an entry that the ANSI code page lacks: its file is
+    // UTF-8 from then on.
+    second.Delete(1);
+    second.Add(L"\u65E5\u672C\tC:\\x.exe");
+    ASSERT_EQ(SaveLineListFile(path, second, secondState, PathKey), LineListResult::Ok);
+    // The first, still on what it read, adds an entry and renames C (the same path under
+    // another name); it writes last.
+    first.Add(L"Y\tC:\\y.exe");
+    first.SetStrings(2, L"C2\tC:\\c.exe");
+    ASSERT_EQ(SaveLineListFile(path, first, firstState, PathKey), LineListResult::Ok);
+    const Lines merged = {L"A\tC:\\a.exe", L"C2\tC:\\c.exe", L"\u65E5\u672C\tC:\\x.exe", L"Y\tC:\\y.exe"};
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBF" "A\tC:\\a.exe\r\nC2\tC:\\c.exe\r\n"
+                                            "\xE6\x97\xA5\xE6\x9C\xAC\tC:\\x.exe\r\nY\tC:\\y.exe\r\n");
+    // The run goes on with what it wrote.
+    EXPECT_EQ(Items(first), merged);
+    EXPECT_EQ(firstState.Base, merged);
+    EXPECT_EQ(firstState.Encoding, TextEncoding::Utf8);
+
+    // Running on, the first run removes the entry the second added, while a third appends; the
+    // first saves again, measured against what it wrote before.
+    ASSERT_EQ(LoadLineListFile(path, third, thirdState), LineListResult::Ok);
+    third.Add(L"Z\tC:\\z.exe");
+    ASSERT_EQ(SaveLineListFile(path, third, thirdState, PathKey), LineListResult::Ok);
+    first.Delete(2);
+    ASSERT_EQ(SaveLineListFile(path, first, firstState, PathKey), LineListResult::Ok);
+    EXPECT_EQ(Items(first), (Lines{L"A\tC:\\a.exe", L"C2\tC:\\c.exe", L"Y\tC:\\y.exe", L"Z\tC:\\z.exe"}));
+    TStringList back;
+    TextEncoding encoding;
+    ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
+    EXPECT_EQ(Items(back), Items(first));
+    EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
+}
+
+// Two saves at the same moment: the first is held just before its new file takes the place,
+// and the second runs meanwhile on another thread.
+struct RaceState {
+    std::wstring Path;
+    HANDLE SecondDone = nullptr;
+    int Replaces = 0;
+    bool SecondFinishedWhileFirstHeld = false;
+};
+RaceState Race;
+
+DWORD WINAPI SecondSave(void*)
+{
+    TStringList list;
+    LineListFileState state;
+    LoadLineListFile(Race.Path, list, state);
+    list.Add(L"second");
+    SaveLineListFile(Race.Path, list, state);
+    SetEvent(Race.SecondDone);
+    return 0;
+}
+
+bool StartTheSecondSaveAndWait(const std::wstring&)
+{
+    if (++Race.Replaces != 1) return true;
+    HANDLE thread = CreateThread(nullptr, 0, SecondSave, nullptr, 0, nullptr);
+    if (!thread) return true;
+    CloseHandle(thread);
+    // Long enough for an unhindered save to finish many times over.
+    Race.SecondFinishedWhileFirstHeld = WaitForSingleObject(Race.SecondDone, 700) == WAIT_OBJECT_0;
+    return true;
+}
+
+TEST(LineListFile, TwoSavesAtTheSameMomentKeepEachOthersChanges)
+{
+    orbtest::ScratchFolder scratch;
+    Race = RaceState{};
+    Race.Path = scratch.File(L"runfiles.dat");
+    orbtest::WriteFileBytes(Race.Path, "base\r\n");
+    Race.SecondDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(Race.SecondDone, nullptr);
+    TStringList list;
+    LineListFileState state;
+    ASSERT_EQ(LoadLineListFile(Race.Path, list, state), LineListResult::Ok);
+    list.Add(L"first");
+    {
+        ReplaceHook hook(StartTheSecondSaveAndWait);
+        EXPECT_EQ(SaveLineListFile(Race.Path, list, state), LineListResult::Ok);
+        EXPECT_EQ(WaitForSingleObject(Race.SecondDone, 10000), WAIT_OBJECT_0);
+    }
+    CloseHandle(Race.SecondDone);
+    // The second waited for the first to finish, and then read what it wrote.
+    EXPECT_FALSE(Race.SecondFinishedWhileFirstHeld);
+    EXPECT_EQ(orbtest::ReadFileBytes(Race.Path), "base\r\nfirst\r\nsecond\r\n");
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
 }
 

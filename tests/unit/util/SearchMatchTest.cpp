@@ -2,12 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string Show(const std::wstring& text) { return testing::PrintToString(text); }
+
+// The locale that the test program was started in, where its caller names one: the folding
+// cases then run in it (a Turkish one, where "I" is the upper case of the dotless "ı").
+TEST(SearchMatch, RunsInTheUserLocaleItWasStartedIn)
+{
+    wchar_t wanted[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!GetEnvironmentVariableW(L"ORB_USER_LOCALE", wanted, LOCALE_NAME_MAX_LENGTH))
+        GTEST_SKIP() << "started without a locale of its own";
+    wchar_t user[LOCALE_NAME_MAX_LENGTH] = {};
+    ASSERT_GT(GetUserDefaultLocaleName(user, LOCALE_NAME_MAX_LENGTH), 0);
+    EXPECT_EQ(std::wstring(user), std::wstring(wanted));
+}
 
 TEST(SearchMatch, FoldingIgnoresCaseAndAccents)
 {
@@ -21,6 +35,9 @@ TEST(SearchMatch, FoldingIgnoresCaseAndAccents)
         {L"ÆØ Straße", L"æø straße"},  // letters without a base letter stay themselves
         {L"Ab-C_d.E", L"ab-c_d.e"},
         {L"", L""},
+        // I, dotless ı, dotted İ and i are one letter in every locale (a Turkish one included).
+        {L"I\u0131\u0130i", L"iiii"},
+        {L"\u0130STANBUL \u0131l\u0131k \u00CCtem", L"istanbul ilik item"},
     };
     TTextFolder folder;
     for (const Case& c : cases) EXPECT_EQ(folder.Fold(c.Text), c.Expected) << Show(c.Text);
@@ -41,6 +58,10 @@ TEST(SearchMatch, RankOfOneEntry)
         {L"café", L"CAFE", L"", srNameStart},
         {L"prüf", L"Überprüfung", L"", srInName},
         {L"word", L"Microsoft Word", L"", srWordStart},
+        {L"word", L"Password Word", L"", srWordStart},  // found inside first, at a word start later
+        {L"int", L"Internet Explorer", L"", srNameStart},
+        {L"\u0131NT", L"\u0130nternet Explorer", L"", srNameStart},
+        {L"explorer", L"INTERNET EXPLORER", L"", srWordStart},
         {L"code", L"vs-code", L"", srWordStart},
         {L"tool", L"my_tool", L"", srWordStart},
         {L"ini", L"setup.ini", L"", srWordStart},
@@ -106,6 +127,45 @@ TEST(SearchMatch, FindOrdersByRankThenNaturalOrderOfNames)
         for (size_t i : index.Find(c.Typed)) found.push_back(entries[i].Name + L"/" + entries[i].Folder);
         EXPECT_EQ(found, c.Expected) << Show(c.Typed);
     }
+}
+
+TEST(SearchMatch, LearntChoicesComeFirstThenStartsAndProgramsBeforeFolders)
+{
+    const std::vector<TSearchIndex::TEntry> entries = {
+        {L"Git", L"", true},        // 0: a folder
+        {L"Git", L"Tools"},         // 1
+        {L"Git Bash", L"Git"},      // 2
+        {L"Git GUI", L"Git"},       // 3
+        {L"Legit", L""},            // 4: the text inside the name
+        {L"Git Archiv", L"", true}, // 5: a folder
+    };
+    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) {
+        std::vector<TLearntRank> all(entries.size());
+        for (const auto& [entry, rank] : of) all[entry] = rank;
+        return all;
+    };
+    struct Case {
+        const char* What;
+        std::vector<TLearntRank> Learnt;
+        std::vector<size_t> Expected;
+    };
+    const Case cases[] = {
+        {"nothing learnt: programs before folders at one rank", {}, {1, 2, 3, 0, 5, 4}},
+        {"nothing learnt of any entry", learnt({}), {1, 2, 3, 0, 5, 4}},
+        {"started more often first, at one rank only",
+         learnt({{3, {0, 0, 3}}, {2, {0, 0, 1}}, {4, {0, 0, 9}}, {0, {0, 0, 1}}}),
+         {3, 2, 0, 1, 5, 4}},
+        {"a started folder after the programs started as often", learnt({{0, {0, 0, 2}}, {1, {0, 0, 2}}}), {1, 0, 2, 3, 5, 4}},
+        {"a choice first, whatever its rank", learnt({{4, {1, 7, 0}}, {3, {0, 0, 5}}}), {4, 3, 1, 2, 0, 5}},
+        {"chosen more often before chosen more recently",
+         learnt({{2, {1, 50, 0}}, {3, {2, 10, 0}}, {5, {1, 40, 0}}}),
+         {3, 2, 5, 1, 0, 4}},
+        {"a chosen folder before programs never chosen", learnt({{0, {1, 1, 0}}}), {0, 1, 2, 3, 5, 4}},
+    };
+    TSearchIndex index;
+    index.Assign(entries);
+    for (const Case& c : cases) EXPECT_EQ(index.Find(L"git", c.Learnt), c.Expected) << c.What;
+    EXPECT_EQ(index.LearntKey(L"  G\u00EFt   BASH "), L"git bash");
 }
 
 TEST(SearchMatch, LongTextAndManyEntriesGiveAnAnswer)

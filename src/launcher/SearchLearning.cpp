@@ -1,0 +1,89 @@
+#include "launcher/SearchLearning.h"
+
+#include "launcher/Globals.h"
+#include "util/ShellUtils.h"
+
+#include <windows.h>
+
+namespace {
+
+// Whether the path names a folder or file that is gone for good. Only paths on the machine's
+// own fixed drives are asked: a removable drive or a network share may just be away now, and
+// asking a server that does not answer would hold up the end of the run.
+bool Gone(const std::wstring& path)
+{
+    if (path.size() < 3 || path[1] != L':' || path[2] != L'\\') return false;
+    const wchar_t root[] = {path[0], L':', L'\\', 0};
+    if (GetDriveTypeW(root) != DRIVE_FIXED) return false;
+    return !FileExists(path) && !FolderExists(path);
+}
+
+}  // namespace
+
+std::wstring SearchHistoryFilePath()
+{
+    return DataFolder.empty() ? std::wstring() : AddBackslash(DataFolder) + L"suchverlauf.dat";
+}
+
+std::uint64_t SearchHistoryStamp()
+{
+    SYSTEMTIME t;
+    GetSystemTime(&t);
+    std::uint64_t stamp = t.wYear;
+    for (WORD part : {t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}) stamp = stamp * 100 + part;
+    return stamp;
+}
+
+TSearchLearning::TSearchLearning(std::wstring path) : FPath(std::move(path)) {}
+
+void TSearchLearning::Load()
+{
+    if (FLoaded) return;
+    FLoaded = true;
+    if (FPath.empty()) return;
+    TStringList lines;
+    // A new file is written in UTF-8 from the start: its texts and paths may be of any script.
+    if (LoadLineListFile(FPath, lines, FFile) == LineListResult::NotFound) FFile.Encoding = TextEncoding::Utf8;
+    FHistory.Parse(lines);
+}
+
+const TSearchHistory& TSearchLearning::History()
+{
+    Load();
+    return FHistory;
+}
+
+void TSearchLearning::RecordChoice(const std::wstring& text, const std::wstring& path)
+{
+    Load();
+    FHistory.RecordChoice(text, path, SearchHistoryStamp());
+    FChanged = true;
+}
+
+void TSearchLearning::RecordStart(const std::wstring& path)
+{
+    Load();
+    FHistory.RecordStart(path, SearchHistoryStamp());
+    FChanged = true;
+}
+
+void TSearchLearning::Forget()
+{
+    Load();
+    FHistory.Clear();
+    FChanged = true;
+}
+
+LineListResult TSearchLearning::Save()
+{
+    if (!FChanged || FPath.empty()) return LineListResult::Ok;
+    FHistory.DropMissing([](const std::wstring& path) { return !Gone(path); });
+    TStringList lines;
+    FHistory.Format(lines);
+    const LineListResult result = SaveLineListFile(FPath, lines, FFile, SearchHistoryLineKey);
+    if (result == LineListResult::Ok) {
+        FHistory.Parse(lines);
+        FChanged = false;
+    }
+    return result;
+}

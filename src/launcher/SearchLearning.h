@@ -1,0 +1,46 @@
+#pragma once
+// What the launcher's search learns in a run and keeps across runs: the entries chosen from the
+// result list for the text typed, and how often each entry was started (from the tree, the quick
+// links or the search). Kept in "suchverlauf.dat" in the data folder, beside links.dat, in the
+// format of TSearchHistory. The file is read when the search or a start first needs it, and
+// written at the end of the run, when anything was learnt or forgotten, as links.dat is: the
+// records of entries that are gone are dropped then.
+#include "util/LineListFile.h"
+#include "util/SearchHistory.h"
+
+#include <cstdint>
+#include <string>
+
+// The file of what the search learnt: suchverlauf.dat in the data folder (DataFolder); empty
+// while there is no data folder.
+std::wstring SearchHistoryFilePath();
+
+// The time now as a stamp of TSearchHistory: the digits YYYYMMDDHHMMSS of the UTC time.
+std::uint64_t SearchHistoryStamp();
+
+class TSearchLearning {
+public:
+    // The file at path; an empty path keeps nothing.
+    explicit TSearchLearning(std::wstring path);
+
+    // What is kept; the file is read at the first call.
+    const TSearchHistory& History();
+    // The entry at path was chosen from the result list after text (as TSearchIndex::LearntKey
+    // gives it) was typed; started from anywhere.
+    void RecordChoice(const std::wstring& text, const std::wstring& path);
+    void RecordStart(const std::wstring& path);
+    // Forgets every choice and start: the file is written empty at the end of the run.
+    void Forget();
+    // Writes the file when anything was learnt or forgotten since the last save, merged with
+    // what another launcher wrote meanwhile (SaveLineListFile); what is kept is then the file.
+    LineListResult Save();
+
+private:
+    void Load();
+
+    std::wstring FPath;
+    TSearchHistory FHistory;
+    bool FLoaded = false;
+    bool FChanged = false;
+    LineListFileState FFile;
+};

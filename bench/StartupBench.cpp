@@ -1,8 +1,9 @@
 // Measures how long a program takes from process start to its top-level window of a given
 // class being visible, and to that window being painted (no window of it waits for a paint
 // any more), for a program and one or more baseline programs. The programs start in turns
-// within each run, so that all of them see the same machine load. Prints the medians, the
-// ratios of the program's medians to each baseline's, and the median peak working sets.
+// within each run, so that all of them see the same machine load, the order turning from run to
+// run. Prints the medians, the ratios of the program's medians to each baseline's, and the
+// median peak working sets.
 //   bench_startup.exe RUNS PROGRAM.exe CLASS BASELINE.exe CLASS [BASELINE.exe CLASS ...]
 #include <windows.h>
 #include <psapi.h>
@@ -149,9 +150,10 @@ int wmain(int argc, wchar_t** argv)
 
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %2d:", run);
-        // The baselines first, then the program; the order is the same in every run.
+        // The order turns by one place from run to run, so that each program starts as often
+        // in each place of a turn: a place that the machine favours favours none of them.
         for (size_t k = 0; k < programs.size(); ++k) {
-            Program& p = programs[(k + 1) % programs.size()];
+            Program& p = programs[(k + static_cast<size_t>(run)) % programs.size()];
             Start s = TimeToWindow(p.Path, p.Class);
             if (s.Visible < 0 || s.Painted < 0) {
                 std::fprintf(stderr, "\nrun %d: no painted window of %ls (%ls)\n", run, BaseName(p.Path).c_str(),

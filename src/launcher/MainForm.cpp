@@ -47,6 +47,7 @@ TMainForm::TMainForm(TComponent* AOwner)
     SetColor(LauncherBackground);
     SetFont(Font(), L"Segoe UI", 13, clWindowText);
     SetClientSize(DesignClientWidth, DesignClientHeight);
+    CreateIcons();
     CreateComponents();
     GiveDesignData();
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -110,6 +111,7 @@ void TMainForm::CreateComponents()
     };
     tree->OnDragDrop = [this](TObject* s, TObject* source, int x, int y) { ShellTreeView1DragDrop(s, source, x, y); };
     tree->OnEndDrag = [this](TObject* s, TObject* target, int x, int y) { ShellTreeView1EndDrag(s, target, x, y); };
+    tree->SetIcons(FIcons);
 
     UserImage->SetParent(this);
     UserImage->SetBounds(347, 8, 168, 98);
@@ -300,7 +302,20 @@ void TMainForm::CreateParams(TCreateParams& params)
     params.ExStyle |= WS_EX_DLGMODALFRAME;
 }
 
-void TMainForm::SetTreeRoot(const std::wstring& root) { ShellTreeView1->SetRoot(root); }
+void TMainForm::SetTreeRoot(const std::wstring& root)
+{
+    PrepareTreeLook();
+    ShellTreeView1->SetRoot(root);
+}
+
+void TMainForm::PrepareTreeLook()
+{
+    // The look that showing the window gives the tree, given before the tree is filled: given
+    // afterwards, the control measures and lays out every row again, after the window has
+    // become visible and before its first paint.
+    ShellTreeView1->SetRowSelect(true);
+    ShellTreeView1->Font().SetSize(FolderSize);
+}
 
 const std::wstring& TMainForm::TreeRoot() const { return ShellTreeView1->Root(); }
 
@@ -421,7 +436,6 @@ TCustomShellTreeView& TMainForm::Tree() { return *ShellTreeView1; }
 
 const TStrings* TMainForm::QuickLinks() const { return LinkList; }
 
-TImageList* TMainForm::Images() const { return SystemImageList; }
 
 bool TMainForm::ActiveAndShown() const
 {

@@ -20,6 +20,7 @@ class TGraphicButton;
 class TTreeNode;
 class TShellFolder;
 class TProgramSearch;
+class TLauncherIcons;
 class TSearchLearning;
 
 class TMainForm : public TForm, private TSearchHost {
@@ -106,6 +107,10 @@ public:
     void FormKeyPress(TObject* Sender, wchar_t& Key);
     // The search; null until a character has been typed.
     TProgramSearch* Search() const { return FSearch.get(); }
+    // The pictures of the tree's and the search's icons, with the icon cache; owned by the window.
+    TLauncherIcons* Icons() const { return FIcons; }
+    // Writes the icon cache file when it changed (at the end of a run).
+    void SaveIcons();
     // What the search learnt (the entries chosen for a text, how often each was started), kept
     // for the run; "Suchverlauf löschen" forgets it. Written at the end of the run.
     TSearchLearning& Learning() override { return *FLearning; }
@@ -173,6 +178,8 @@ private:
     // The user picture and the two glyphs, at the window's density.
     void DrawPictures();
     void SetFolderSize(int points);
+    // Whole-row selection and the font size of FolderSize for the tree.
+    void PrepareTreeLook();
     // Starts the selected entry through the shell and ends the run (a click or Enter on an
     // entry); false when the selection is no file.
     bool LaunchSelected();
@@ -192,6 +199,8 @@ private:
     TCustomShellTreeView& Tree() override;
     const TStrings* QuickLinks() const override;
     TImageList* Images() const override;
+    int IconOf(const std::wstring& path, bool plainFolder) override;
+    int CachedIconOf(const std::wstring& path, bool plainFolder) override;
     bool ActiveAndShown() const override;
     bool CommandUnderWay() const override { return Tag() != 0; }
     bool LaunchFile(const std::wstring& path) override;
@@ -209,7 +218,12 @@ private:
     // Whether a request for the context menu comes from the search's result list.
     bool FromSearchList(const TMessage& message) const;
 
+    // The pictures: the first component made, so that it is freed after every control that
+    // draws them.
+    void CreateIcons();
+
     std::unique_ptr<TProgramSearch> FSearch;
+    TLauncherIcons* FIcons = nullptr;
     std::unique_ptr<TSearchLearning> FLearning;
 };
 

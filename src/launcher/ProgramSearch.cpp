@@ -278,7 +278,19 @@ void TProgramSearch::GetRow(int row, TResultRow& content)
     const TProgramEntry& entry = FEntries[index];
     content.Name = entry.Name;
     content.Location = entry.Kind == TEntryKind::QuickLink ? QuickLinkLocation : entry.Folder;
+    // An icon that the cache holds is drawn with the row, without waiting for the shell.
+    if (FIcons[index] == NotAsked) {
+        const int cached = FHost.CachedIconOf(entry.Path, entry.PlainFolder);
+        if (cached >= 0) FIcons[index] = cached;
+    }
     content.Icon = FIcons[index];
+}
+
+void TProgramSearch::IconsChanged()
+{
+    FIcons.assign(FIcons.size(), NotAsked);
+    FPlainFolderIcon = NotAsked;
+    if (FList) FList->Invalidate();
 }
 
 bool TProgramSearch::FetchIcon(int row)
@@ -297,7 +309,7 @@ int TProgramSearch::IconOf(size_t index)
     int icon;
     // Every folder without a desktop.ini has the shell's one folder icon: asked once.
     if (entry.PlainFolder && FPlainFolderIcon != NotAsked) icon = FPlainFolderIcon;
-    else icon = SmallIconIndex(entry.Path);
+    else icon = FHost.IconOf(entry.Path, entry.PlainFolder);
     if (entry.PlainFolder) FPlainFolderIcon = icon;
     FIcons[index] = icon;
     return icon;

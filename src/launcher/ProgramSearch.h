@@ -58,6 +58,8 @@ public:
     // had their icon asked for.
     const std::vector<TProgramEntry>& Entries() const { return FEntries; }
     size_t IconsAsked() const;
+    // The icons' pictures changed: each row asks for its icon anew when it is next drawn.
+    void IconsChanged();
 
 private:
     // Whether typing may start a search now: the launcher is the active window and showing, and

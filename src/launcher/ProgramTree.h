@@ -7,6 +7,8 @@
 
 #include <climits>
 
+class TLauncherIcons;
+
 class TShellTreeView : public TCustomShellTreeView {
 public:
     explicit TShellTreeView(TComponent* AOwner);
@@ -22,7 +24,15 @@ public:
     // The pointer's position in client coordinates now.
     POINT PointerPosition();
 
+    // The rows' icons come from the launcher's pictures (the icon cache first, then the shell)
+    // instead of the system's icons. Given once, before the tree is drawn; the pictures must
+    // outlive the tree.
+    void SetIcons(TLauncherIcons* icons);
+    // Every row's icon is asked for anew when the row is next drawn (the pictures changed).
+    void RedrawIcons();
+
 protected:
+    void GetImageIndex(TTreeNode* node) override;
     // A menu asked for from the keyboard opens at the selected row.
     void WndProc(TMessage& message) override;
     // A drag ends the press it began with, whether or not its release reaches the tree (a
@@ -38,4 +48,5 @@ private:
     bool PointerMoved(int x, int y);
 
     POINT FPointer{INT_MIN, INT_MIN};  // screen coordinates; none seen yet at first
+    TLauncherIcons* FIcons = nullptr;
 };

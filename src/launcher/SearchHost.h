@@ -22,8 +22,14 @@ public:
     virtual const std::wstring& TreeRoot() const = 0;
     // The quick links (name, TAB, path); null when there are none.
     virtual const TStrings* QuickLinks() const = 0;
-    // The small shell icons that the rows name.
+    // The small icons that the rows name.
     virtual TImageList* Images() const = 0;
+    // The index in Images() of the small icon of a file or folder found (plainFolder: a folder
+    // without a desktop.ini): the icon cache's picture while it holds for the file, else the
+    // shell's; -1 when there is none.
+    virtual int IconOf(const std::wstring& path, bool plainFolder) = 0;
+    // The same from the icon cache alone, without asking the shell: -1 when it has none.
+    virtual int CachedIconOf(const std::wstring& path, bool plainFolder) = 0;
     // Whether the window is shown, enabled and the active window: only then does typing start
     // a search.
     virtual bool ActiveAndShown() const = 0;

@@ -107,6 +107,13 @@ void StartupPhaseB()
 }
 
 namespace {
+// The icon cache goes with the window that drew the icons. A start whose data folder was
+// abandoned writes nothing: the folder failed its probe.
+void SaveIconCache()
+{
+    if (MainForm && StartupOk) MainForm->SaveIcons();
+}
+
 void SaveLearning()
 {
     // What the search learnt is kept by the window for the run; a start whose data folder was
@@ -143,11 +150,13 @@ void EndOfRun()
     WriteBackOptions();
     SaveLinkList();
     SaveLearning();
+    SaveIconCache();
 }
 
 void ExitSequence()
 {
     FreeLists freeLists;
+    SaveIconCache();
     SaveLearning();
     FreeWindows();
     // A start whose data folder was abandoned writes nothing: the folder failed its probe.

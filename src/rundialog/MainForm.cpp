@@ -3,6 +3,7 @@
 #include "framework/FormManager.h"
 #include "layout/SizeManager.h"
 #include "rundialog/FitPath.h"
+#include "rundialog/HistoryIcons.h"
 #include "rundialog/PathEdit.h"
 #include "rundialog/Placeholder.h"
 #include "rundialog/Program.h"
@@ -97,6 +98,8 @@ void TMainForm::CreateComponents()
         ListBox1DrawItem(c, i, r, st);
     };
     ListBox1->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { ListBox1KeyDown(s, key, shift); };
+    FHistoryIcons = std::make_unique<THistoryIcons>(*ListBox1);
+    FHistoryIcons->AskShell = ShellSmallIcon;
 
     Button1 = CreateNamed<TButton>(this, L"Button1");
     Button1->SetParent(this);
@@ -126,6 +129,12 @@ void TMainForm::CreateComponents()
     FormManager1 = CreateNamed<TFormManager>(this, L"FormManager1");
     SizeManager1 = CreateNamed<TSizeManager>(this, L"SizeManager1");
     SetActiveControl(Edit1);
+}
+
+TMainForm::~TMainForm()
+{
+    // The icons go before the list that may still be drawn while the window is taken down.
+    ListBox1->OnDrawItem = nullptr;
 }
 
 void TMainForm::CreatePathPanel()
@@ -283,9 +292,10 @@ void TMainForm::ListBox1DrawItem(TWinControl*, int Index, const RECT& Rect, TOwn
     c.FillRect(Rect);
     RECT textRect{x, y, Rect.right, Rect.bottom};
     c.DrawText(text, textRect, DT_SINGLELINE | DT_NOPREFIX);
-    // Only the rows being drawn ask the shell, so a long history costs nothing at the start.
-    int index = 0;
-    if (ShellSmallIcon(entry, index))
+    // Only the rows on screen ask the shell, and only once the dialog is idle: a long history
+    // costs nothing at the start, and the first paint waits for no icon.
+    int index = -1;
+    if (FHistoryIcons->Known(entry, index) && index >= 0)
         SystemImageList->Draw(c, Rect.left + 2, Rect.top + (Rect.bottom - Rect.top - SystemImageList->Height()) / 2,
                               index);
 }

@@ -6,8 +6,10 @@
 #include "win/Form.h"
 #include "win/ListBox.h"
 
+#include <memory>
 #include <string>
 
+class THistoryIcons;
 class TFormManager;
 class TSizeManager;
 class TLabel;
@@ -25,6 +27,7 @@ class TMainForm : public TForm {
 public:
     // The history lives in historyFile (runfiles.dat beside the program unless told otherwise).
     explicit TMainForm(TComponent* AOwner, std::wstring historyFile = std::wstring());
+    ~TMainForm() override;
 
     // The components, in the order of the window's design.
     TLabel* Label1;
@@ -44,6 +47,8 @@ public:
     TSizeManager* SizeManager1;
 
     const std::wstring& HistoryFile() const { return FHistoryFile; }
+    // The icons of the history rows, asked of the shell once the dialog is idle.
+    THistoryIcons& HistoryIcons() { return *FHistoryIcons; }
 
     // The handlers of the window's design.
     void FormCreate(TObject* Sender);
@@ -76,6 +81,7 @@ private:
     bool TakeSelectedEntry();
 
     std::wstring FHistoryFile;
+    std::unique_ptr<THistoryIcons> FHistoryIcons;
     // How runfiles.dat was read, and the history as read: the save merges this run's changes
     // into the file as another dialog may have left it, sets a damaged one aside, and leaves one
     // that could not be read alone (SaveLineListFile).

@@ -66,8 +66,24 @@ void AppendUtf16(std::string& out, const std::wstring& text, bool bigEndian)
     }
 }
 
+// The number of lines that SplitLines makes of the text.
+int CountLines(const std::wstring& text)
+{
+    int count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'\r' && text[i] != L'\n') continue;
+        ++count;
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+    }
+    const bool open = !text.empty() && text.back() != L'\r' && text.back() != L'\n';
+    return count + (open ? 1 : 0);
+}
+
 void SplitLines(const std::wstring& text, TStrings& lines)
 {
+    // Room for all the lines at once: a long list grown step by step holds its old and new
+    // room at once, about twice its size, at the peak of the program's memory.
+    lines.Reserve(lines.Count() + CountLines(text));
     size_t start = 0, i = 0;
     while (i < text.size()) {
         wchar_t c = text[i];
@@ -152,11 +168,11 @@ TextEncoding EncodingForWriting(const TStrings& lines, TextEncoding found)
 }
 
 namespace {
-// As DecodeLineList; cut tells whether the text stopped before the end of the bytes (a NUL, or
-// the dangling last byte of UTF-16).
-TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines, bool& cut)
+// The text of a line-list file's bytes and the encoding it was found in; cut tells whether the
+// text stopped before the end of the bytes (a NUL, or the dangling last byte of UTF-16).
+std::wstring DecodeLineListText(const std::string& bytes, TextEncoding& encoding, bool& cut)
 {
-    TextEncoding encoding = TextEncoding::Ansi;
+    encoding = TextEncoding::Ansi;
     std::wstring text;
     // The text ends at the first NUL, which is cut off before decoding so that a file of zeros
     // costs nothing. A zero byte is a NUL in UTF-8 and in every ANSI code page (no lead or trail
@@ -177,6 +193,14 @@ TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines, bool& cut
         cut = end < bytes.size();
         text = DecodeCodePage(utf8 ? CP_UTF8 : CP_ACP, bytes.data() + start, end - start);
     }
+    return text;
+}
+
+// As DecodeLineList, with cut as above.
+TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines, bool& cut)
+{
+    TextEncoding encoding;
+    const std::wstring text = DecodeLineListText(bytes, encoding, cut);
     lines.Clear();
     SplitLines(text, lines);
     return encoding;
@@ -252,7 +276,10 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
     const LineListResult read = ReadListFileBytes(path, bytes);
     if (read != LineListResult::Ok) return read;
     bool cut = false;
-    encoding = DecodeLineList(bytes, lines, cut);
+    const std::wstring text = DecodeLineListText(bytes, encoding, cut);
+    // The bytes go before the lines are made: a long list never holds both at once.
+    std::string().swap(bytes);
+    SplitLines(text, lines);
     return cut ? LineListResult::Cut : LineListResult::Ok;
 }
 

@@ -4,7 +4,40 @@
 
 #include <oleacc.h>
 
+#include <string>
+
 namespace {
+
+// The accessibility libraries, loaded from the system folder when a screen reader first asks:
+// linked at start-up, they cost every start their loading, and most starts are never read.
+struct AccessibilityLibraries {
+    decltype(&CreateStdAccessibleObject) CreateStandard = nullptr;
+    decltype(&LresultFromObject) Result = nullptr;
+    decltype(&SysAllocStringLen) AllocString = nullptr;
+    bool Loaded() const { return CreateStandard && Result && AllocString; }
+};
+
+const AccessibilityLibraries& Libraries()
+{
+    static const AccessibilityLibraries libraries = [] {
+        AccessibilityLibraries l;
+        wchar_t system[MAX_PATH] = {};
+        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return l;
+        const std::wstring folder(system, n);
+        HMODULE oleacc = LoadLibraryW((folder + L"\\oleacc.dll").c_str());
+        HMODULE oleaut = LoadLibraryW((folder + L"\\oleaut32.dll").c_str());
+        if (!oleacc || !oleaut) return l;
+        l.CreateStandard = reinterpret_cast<decltype(&CreateStdAccessibleObject)>(
+            reinterpret_cast<void*>(GetProcAddress(oleacc, "CreateStdAccessibleObject")));
+        l.Result = reinterpret_cast<decltype(&LresultFromObject)>(
+            reinterpret_cast<void*>(GetProcAddress(oleacc, "LresultFromObject")));
+        l.AllocString = reinterpret_cast<decltype(&SysAllocStringLen)>(
+            reinterpret_cast<void*>(GetProcAddress(oleaut, "SysAllocStringLen")));
+        return l;
+    }();
+    return libraries;
+}
 
 // The text without its accelerator mark: "&Datei" reads "Datei", "&&" reads "&".
 std::wstring WithoutAccelerator(const std::wstring& text)
@@ -37,7 +70,6 @@ public:
     {
         if (ChildId(child) != CHILDID_SELF) return Standard().get_accRole(child, role);
         if (!role) return E_POINTER;
-        VariantInit(role);
         role->vt = VT_I4;
         role->lVal = FRole;
         return S_OK;
@@ -82,15 +114,18 @@ TStandardAccessible::~TStandardAccessible() { FStandard->Release(); }
 
 IAccessible* NewStandardAccessible(HWND wnd)
 {
+    const AccessibilityLibraries& libraries = Libraries();
+    if (!libraries.Loaded()) return nullptr;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(wnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
+    if (FAILED(libraries.CreateStandard(wnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
         return nullptr;
     return standard;
 }
 
 LRESULT HandOverAccessible(TStandardAccessible* object, WPARAM wParam)
 {
-    LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+    // The libraries are loaded: the object was made with the standard one.
+    LRESULT result = Libraries().Result(IID_IAccessible, wParam, object);
     // The result holds its own reference when it succeeded; ours goes either way. A failure is
     // a negative error code.
     object->Release();
@@ -104,7 +139,8 @@ HRESULT AnswerText(const std::wstring& value, BSTR* text)
         *text = nullptr;
         return S_FALSE;
     }
-    *text = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+    // Asked only of an object made with the libraries loaded.
+    *text = Libraries().AllocString(value.data(), static_cast<UINT>(value.size()));
     return *text ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -11,7 +11,7 @@ namespace {
 HRESULT AnswerId(long id, VARIANT* out)
 {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    out->vt = VT_EMPTY;  // as VariantInit, without loading its library
     out->vt = VT_I4;
     out->lVal = id;
     return S_OK;
@@ -20,7 +20,7 @@ HRESULT AnswerId(long id, VARIANT* out)
 HRESULT AnswerNone(VARIANT* out)
 {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    out->vt = VT_EMPTY;  // as VariantInit, without loading its library
     return S_FALSE;
 }
 

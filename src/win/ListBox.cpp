@@ -33,6 +33,7 @@ public:
         FList.Clear();
         FOwner->ItemsChanged();
     }
+    void Reserve(int count) override { FList.Reserve(count); }
 
     int UpdateCount = 0;
 

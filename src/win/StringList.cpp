@@ -120,6 +120,11 @@ void TStringList::SetObjects(int index, TObject* object)
     FItems[static_cast<size_t>(index)].Object = object;
 }
 
+void TStringList::Reserve(int count)
+{
+    if (count > 0) FItems.reserve(static_cast<size_t>(count));
+}
+
 void TStringList::Insert(int index, const std::wstring& text, TObject* object)
 {
     if (index < 0 || index > Count()) RaiseListIndexError(index);

@@ -15,6 +15,9 @@ public:
     virtual void Insert(int index, const std::wstring& text, TObject* object = nullptr) = 0;
     virtual void Delete(int index) = 0;
     virtual void Clear() = 0;
+    // Room for count items in all, so that adding up to that many moves none of them; a hint
+    // that a list may ignore.
+    virtual void Reserve(int /*count*/) {}
 
     int Add(const std::wstring& text) { return AddObject(text, nullptr); }
     int AddObject(const std::wstring& text, TObject* object);
@@ -45,6 +48,7 @@ public:
     void Insert(int index, const std::wstring& text, TObject* object = nullptr) override;
     void Delete(int index) override;
     void Clear() override;
+    void Reserve(int count) override;
 
     // When set, the list deletes its attached objects when items go away.
     bool OwnsObjects = false;

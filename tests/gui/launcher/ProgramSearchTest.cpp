@@ -5,6 +5,7 @@
 #include "controls/GraphicButton.h"
 #include "controls/SearchResultList.h"
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
@@ -608,11 +609,13 @@ TEST_F(ProgramSearch, IconsAreAskedForTheRowsDrawnOnly)
         EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
         EXPECT_GT(Search()->IconsAsked(), visible);
         EXPECT_LE(Search()->IconsAsked(), 2 * visible);
-        // Each drawn row shows the icon that the shell gives its entry.
+        // Each drawn row shows the picture of the icon that the shell gives its entry.
         const int last = Search()->ResultCount() - 1;
         TResultRow row;
         List()->OnGetRow(last, row);
-        EXPECT_EQ(row.Icon, SmallIconIndex(Search()->Result(last).Path));
+        const TIconPixels shell = MainForm->Icons()->SystemPixels(SmallIconIndex(Search()->Result(last).Path));
+        ASSERT_FALSE(shell.empty());
+        EXPECT_EQ(MainForm->Icons()->Pixels(row.Icon), shell);
         MainForm->CloseLauncher();
     });
     EXPECT_FALSE(TimedOut);

@@ -2,6 +2,7 @@
 // The run dialog in-process: its own registry key and a scratch folder for runfiles.dat and a
 // program file, the system image list of the program, and functions that drive and read the form.
 #include "framework/FormManager.h"
+#include "rundialog/HistoryIcons.h"
 #include "rundialog/MainForm.h"
 #include "rundialog/Program.h"
 #include "support/TestSupport.h"

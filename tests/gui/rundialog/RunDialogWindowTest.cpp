@@ -234,6 +234,8 @@ TEST_F(RunDialog, HistoryRowsShowTheShellIconOnlyForEntriesThatStillExist)
     Open();
     Form->ListBox1->Items().SetStrings(0, Tool);
     Form->ListBox1->Update();
+    // The icons come once the dialog is idle.
+    ASSERT_TRUE(PumpUntil([this] { return !Form->HistoryIcons().Pending(); }));
     TBitmap list;
     CaptureClient(Form->ListBox1->Handle(), list);
     TBitmap reference;
@@ -246,25 +248,52 @@ TEST_F(RunDialog, HistoryRowsShowTheShellIconOnlyForEntriesThatStillExist)
     EXPECT_GT(CountOf(list, RECT{22, 21, list.Width(), 42}, window, false), 20);
 }
 
-TEST_F(RunDialog, OnlyTheRowsOnScreenAreDrawnOfALongHistory)
+TEST_F(RunDialog, OnlyTheRowsOnScreenAreDrawnOfALongHistoryAndTheirIconsAskedOnceWhenIdle)
 {
-    std::string lines;
-    for (int i = 0; i < 10000; ++i) lines += "C:\\Programme\\Hersteller " + std::to_string(i) + "\\werkzeug.exe\r\n";
+    std::string lines = "placeholder\r\n";
+    for (int i = 1; i < 10000; ++i) lines += "C:\\Programme\\Hersteller " + std::to_string(i) + "\\werkzeug.exe\r\n";
     orbtest::WriteFileBytes(HistoryPath(), lines);
-    Open();
+    Form = new TMainForm(nullptr, HistoryPath());
     ASSERT_EQ(Form->ListBox1->Count(), 10000);
     EXPECT_EQ(Form->ListBox1->Items()[9999], L"C:\\Programme\\Hersteller 9999\\werkzeug.exe");
-    int drawn = 0;
+    Form->ListBox1->Items().SetStrings(0, Tool);
+    std::vector<std::wstring> asked;
+    auto ask = Form->HistoryIcons().AskShell;
+    Form->HistoryIcons().AskShell = [&](const std::wstring& path, int& index) {
+        asked.push_back(path);
+        return ask(path, index);
+    };
+    std::vector<int> drawn;
     auto draw = Form->ListBox1->OnDrawItem;
     Form->ListBox1->OnDrawItem = [&](TWinControl* c, int i, const RECT& r, TOwnerDrawState s) {
-        ++drawn;
+        drawn.push_back(i);
         draw(c, i, r, s);
     };
+    // The first paint: the rows on screen, and no question to the shell.
+    Form->Show();
+    UpdateWindow(Form->Handle());
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const int visible = Form->ListBox1->ClientHeight() / 21 + 1;
+    EXPECT_GT(drawn.size(), 0u);
+    EXPECT_LE(drawn.size(), static_cast<size_t>(visible));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(Form->HistoryIcons().Pending());
+    const size_t shown = drawn.size();
+    // Once idle: each row on screen asked once, and drawn again with its icon.
+    ASSERT_TRUE(PumpUntil([this] { return !Form->HistoryIcons().Pending(); }));
+    Application->ProcessMessages();
+    EXPECT_EQ(asked.size(), shown);
+    for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], Form->ListBox1->Items()[static_cast<int>(i)]);
+    TBitmap list, reference;
+    CaptureClient(Form->ListBox1->Handle(), list);
+    ASSERT_TRUE(ReferenceIcon(Tool, reference));
+    EXPECT_TRUE(Holds(list, 2, 2, reference));
+    // Drawn again, nothing is asked again.
+    const size_t questions = asked.size();
     Form->ListBox1->Invalidate();
     Form->ListBox1->Update();
-    const int visible = Form->ListBox1->ClientHeight() / 21 + 1;
-    EXPECT_GT(drawn, 0);
-    EXPECT_LE(drawn, visible);
+    ASSERT_TRUE(PumpUntil([this] { return !Form->HistoryIcons().Pending(); }));
+    EXPECT_EQ(asked.size(), questions);
 }
 
 TEST_F(RunDialog, BrowseButtonOpensTheFileDialogInTheFolderOfThePath)

@@ -110,7 +110,9 @@ TEST_F(PlacementStore, AWindowHiddenWhereTheStoreWantsItIsShownThereWithoutAMove
         TFormManager::ReadPlacement(form.get());
         EXPECT_TRUE(IsWindowVisible(form->Handle()));
         EXPECT_EQ(MoveCounter::Moves > 0, c.Moved);
-        if (!c.Moved) EXPECT_EQ(WindowRect(*form), c.Stored);
+        if (!c.Moved) {
+            EXPECT_EQ(WindowRect(*form), c.Stored);
+        }
     }
 }
 

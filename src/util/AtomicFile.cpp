@@ -1,0 +1,92 @@
+#include "util/AtomicFile.h"
+
+#include "win/Handles.h"
+
+#include <windows.h>
+
+bool (*AtomicFileBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
+
+namespace {
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    const size_t chunk = 1u << 20;
+    for (size_t at = 0; at < bytes.size();) {
+        DWORD part = static_cast<DWORD>(bytes.size() - at < chunk ? bytes.size() - at : chunk);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + at, part, &written, nullptr) || written != part) return false;
+        at += part;
+    }
+    return true;
+}
+
+// A new file beside the target, never one that exists already (another writer's).
+UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& temporaryPath)
+{
+    wchar_t pid[16];
+    wsprintfW(pid, L"%lx", GetCurrentProcessId());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = path + L"." + pid + L"-" + std::to_wstring(attempt) + L".tmp";
+        UniqueFile file(
+            CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return file;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    temporaryPath.clear();
+    return UniqueFile();
+}
+
+}  // namespace
+
+WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, std::string& bytes)
+{
+    bytes.clear();
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? WholeFileResult::NotFound
+                                                                                : WholeFileResult::ReadFailed;
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return WholeFileResult::ReadFailed;
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxSize) return WholeFileResult::TooLarge;
+    // No more than the size seen: a file that grows meanwhile cannot pass the limit.
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD part = 0;
+        if (!ReadFile(file.get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &part, nullptr)) {
+            bytes.clear();
+            return WholeFileResult::ReadFailed;
+        }
+        if (part == 0) break;  // the file shrank meanwhile: what is left tells (a check fails)
+        got += part;
+    }
+    bytes.resize(got);
+    return WholeFileResult::Ok;
+}
+
+bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
+{
+    // Windows refuses to move a file over a write-protected one, Wine does not: asking first
+    // keeps the protection on both.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    std::wstring temporaryPath;
+    {
+        UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
+        if (!file) return false;
+        if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+            file.reset();
+            DeleteFileW(temporaryPath.c_str());
+            return false;
+        }
+    }  // closed before the move: an open file cannot be renamed
+    const bool replaced =
+        (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) &&
+        MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) DeleteFileW(temporaryPath.c_str());
+    return replaced;
+}

@@ -68,22 +68,27 @@ WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, s
     return WholeFileResult::Ok;
 }
 
+std::wstring WriteTemporaryFileBeside(const std::wstring& path, const std::string& bytes)
+{
+    std::wstring temporaryPath;
+    UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
+    if (!file) return std::wstring();
+    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+        file.reset();
+        DeleteFileW(temporaryPath.c_str());
+        return std::wstring();
+    }
+    return temporaryPath;  // closed on the way out: an open file cannot be renamed
+}
+
 bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
 {
     // Windows refuses to move a file over a write-protected one, Wine does not: asking first
     // keeps the protection on both.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    std::wstring temporaryPath;
-    {
-        UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
-        if (!file) return false;
-        if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
-            file.reset();
-            DeleteFileW(temporaryPath.c_str());
-            return false;
-        }
-    }  // closed before the move: an open file cannot be renamed
+    const std::wstring temporaryPath = WriteTemporaryFileBeside(path, bytes);
+    if (temporaryPath.empty()) return false;
     const bool replaced =
         (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) &&
         MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

@@ -18,6 +18,10 @@ enum class WholeFileResult {
 // a replacement meanwhile, so that reading never keeps another program from saving it.
 WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, std::string& bytes);
 
+// Writes the bytes to a new temporary file beside path (named as above), flushed and closed: its
+// name, or empty when that failed (nothing is left behind then). The caller moves it into place.
+std::wstring WriteTemporaryFileBeside(const std::wstring& path, const std::string& bytes);
+
 // Replaces the file with the bytes as described above; false when nothing was replaced (the
 // old file, if any, is then whole and the temporary file gone). A write-protected file is
 // never replaced.

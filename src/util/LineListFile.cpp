@@ -1,5 +1,6 @@
 #include "util/LineListFile.h"
 
+#include "util/AtomicFile.h"
 #include "win/Handles.h"
 
 #include <windows.h>
@@ -96,35 +97,6 @@ void SplitLines(const std::wstring& text, TStrings& lines)
         }
     }
     if (start < text.size()) lines.Add(text.substr(start));
-}
-
-bool WriteAll(HANDLE file, const std::string& bytes)
-{
-    const size_t chunk = 1u << 20;
-    for (size_t at = 0; at < bytes.size();) {
-        DWORD part = static_cast<DWORD>(bytes.size() - at < chunk ? bytes.size() - at : chunk);
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + at, part, &written, nullptr) || written != part) return false;
-        at += part;
-    }
-    return true;
-}
-
-// Creates a new file beside the target, never one that already exists.
-UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& temporaryPath)
-{
-    wchar_t pid[16];
-    wsprintfW(pid, L"%lx", GetCurrentProcessId());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = path + L"." + pid + L"-" + std::to_wstring(attempt) + L".tmp";
-        UniqueFile file(CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) return file;
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    temporaryPath.clear();
-    return UniqueFile();
 }
 
 // The text through the code page and back without flags: what a code page that takes no
@@ -284,21 +256,6 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
 }
 
 namespace {
-// The new text under its temporary name beside the target, written, flushed and closed; empty
-// when that failed (nothing is left behind then).
-std::wstring WriteTemporaryFile(const std::wstring& path, const std::string& bytes)
-{
-    std::wstring temporaryPath;
-    UniqueFile file = CreateTemporaryBeside(path, temporaryPath);
-    if (!file) return std::wstring();
-    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
-        file.reset();
-        DeleteFileW(temporaryPath.c_str());
-        return std::wstring();
-    }
-    return temporaryPath;  // closed on the way out: an open file cannot be renamed
-}
-
 bool MoveIntoPlace(const std::wstring& temporaryPath, const std::wstring& path)
 {
     return (!LineListBeforeReplace || LineListBeforeReplace(temporaryPath)) &&
@@ -351,7 +308,7 @@ LineListResult ReplaceListFile(const std::wstring& path, const std::string& byte
     // keeps the user's protection on both.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return LineListResult::WriteFailed;
-    const std::wstring temporaryPath = WriteTemporaryFile(path, bytes);
+    const std::wstring temporaryPath = WriteTemporaryFileBeside(path, bytes);
     if (temporaryPath.empty()) return LineListResult::WriteFailed;
     // A damaged file that is gone by now leaves nothing to keep.
     const std::wstring aside = setAside ? SetDamagedFileAside(path) : std::wstring();

@@ -1,5 +1,6 @@
 #include "controls/SearchResultList.h"
 
+#include "util/Clock.h"
 #include "win/Form.h"
 #include "win/ImageList.h"
 
@@ -12,14 +13,6 @@ namespace {
 constexpr UINT_PTR IconTimer = 1;
 // Icons looked up in one turn at most for this long, so that a key typed meanwhile waits little.
 constexpr double IconTurnMs = 8;
-
-double NowMs()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The colour a part of the way from one colour to another (weight of the second in 256ths).
 COLORREF Blend(COLORREF from, COLORREF to, int weight)
@@ -338,13 +331,13 @@ void TSearchResultList::FetchIcons()
         StopIconTimer();
         return;
     }
-    const double start = NowMs();
+    const double start = MillisecondsNow();
     for (int row = FTop; row < FCount; ++row) {
         RECT rect = RowRect(row);
         if (IsRectEmpty(&rect)) break;
         if (!OnFetchIcon(row)) continue;
         InvalidateRect(HandleIfAllocated(), &rect, FALSE);
-        if (NowMs() - start > IconTurnMs) return;  // the rest at the next turn
+        if (MillisecondsNow() - start > IconTurnMs) return;  // the rest at the next turn
     }
     FIconsPending = false;
     StopIconTimer();

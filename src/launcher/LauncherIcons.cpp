@@ -1,6 +1,7 @@
 #include "launcher/LauncherIcons.h"
 
 #include "launcher/Globals.h"
+#include "util/Clock.h"
 #include "util/ShellUtils.h"
 
 #include <shellapi.h>
@@ -10,24 +11,6 @@
 namespace {
 
 const wchar_t* const PlainFolderKey = L"*folder";  // no path: "*" is not allowed in one
-
-double NowMs()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::uint64_t HashOf(const TIconPixels& pixels)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    for (std::uint32_t p : pixels) {
-        hash ^= p;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 int AskTheShell(const std::wstring& path, PCIDLIST_ABSOLUTE item)
 {
@@ -141,7 +124,7 @@ void TLauncherIcons::Load()
 
 int TLauncherIcons::Slot(const TIconPixels& pixels)
 {
-    const std::uint64_t hash = HashOf(pixels);
+    const std::uint64_t hash = PixelsHash(pixels);
     auto range = FSlotsByHash.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it)
         if (FSlots[static_cast<size_t>(it->second)] == pixels) return it->second;
@@ -212,7 +195,7 @@ int TLauncherIcons::IconOf(const TIconSubject& subject)
 
 void TLauncherIcons::CheckSome(double ms)
 {
-    const double start = NowMs();
+    const double start = MillisecondsNow();
     bool changed = false;
     while (!FUnchecked.empty()) {
         const TIconSubject subject = FUnchecked.front();
@@ -222,7 +205,7 @@ void TLauncherIcons::CheckSome(double ms)
         if (served != FServed.end()) FServed.erase(served);
         if (FChecked.count(subject.Key)) continue;  // the shell was asked meanwhile
         if (FromShell(subject, AskShell(subject.ShellPath, nullptr)) != before) changed = true;
-        if (NowMs() - start > ms) break;
+        if (MillisecondsNow() - start > ms) break;
     }
     if (FUnchecked.empty()) FCheckTimer.SetEnabled(false);
     if (changed && OnChanged) OnChanged(this);

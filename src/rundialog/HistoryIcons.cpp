@@ -1,16 +1,7 @@
 #include "rundialog/HistoryIcons.h"
 
+#include "util/Clock.h"
 #include "win/ListBox.h"
-
-namespace {
-double NowMs()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-}  // namespace
 
 THistoryIcons::THistoryIcons(TListBox& list) : FList(list), FTimer(nullptr)
 {
@@ -34,7 +25,7 @@ bool THistoryIcons::Known(const std::wstring& path, int& index)
 
 void THistoryIcons::FetchSome(double ms)
 {
-    const double start = NowMs();
+    const double start = MillisecondsNow();
     const int count = FList.Count();
     const int height = FList.ClientHeight();
     for (int row = FList.TopIndex(); row < count; ++row) {
@@ -46,7 +37,7 @@ void THistoryIcons::FetchSome(double ms)
         if (!AskShell || !AskShell(path, index)) index = -1;
         FIcons.emplace(path, index);
         if (FList.HandleAllocated()) InvalidateRect(FList.HandleIfAllocated(), &rect, FALSE);
-        if (NowMs() - start > ms) return;  // the rest at the next turn
+        if (MillisecondsNow() - start > ms) return;  // the rest at the next turn
     }
     FPending = false;
     FTimer.SetEnabled(false);

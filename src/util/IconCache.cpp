@@ -17,15 +17,6 @@ constexpr std::size_t MaxPathUnits = 32767;
 constexpr int MaxSide = 256;
 constexpr std::uint64_t TicksPerDay = 24ull * 60 * 60 * 10000000;
 
-std::uint64_t HashOf(const TIconPixels& pixels)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    for (std::uint32_t p : pixels) {
-        hash ^= p;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 void PutU16(std::string& out, std::uint16_t v)
 {
@@ -118,7 +109,7 @@ void TIconCache::Clear()
 
 std::uint32_t TIconCache::PictureNumber(const TIconPixels& pixels)
 {
-    const std::uint64_t hash = HashOf(pixels);
+    const std::uint64_t hash = PixelsHash(pixels);
     auto range = FPicturesByHash.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it)
         if (FPictures[it->second] == pixels) return it->second;
@@ -282,4 +273,14 @@ IconCacheRead ReadIconCacheFile(const std::wstring& path, TIconCache& cache)
 bool WriteIconCacheFile(const std::wstring& path, const TIconCache& cache, std::uint32_t today)
 {
     return ReplaceFileAtomically(path, cache.Encode(today));
+}
+
+std::uint64_t PixelsHash(const TIconPixels& pixels)
+{
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the pixels
+    for (std::uint32_t p : pixels) {
+        hash ^= p;
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }

@@ -125,5 +125,7 @@ bool WriteIconCacheFile(const std::wstring& path, const TIconCache& cache, std::
 // The day (days since 1601-01-01 UTC) of a FILETIME tick count, and today's.
 std::uint32_t DayOfFileTime(std::uint64_t ticks);
 std::uint32_t IconCacheToday();
+// A hash of a picture's pixels, to find alike pictures quickly (equal pictures, equal hashes).
+std::uint64_t PixelsHash(const TIconPixels& pixels);
 // The CRC-32 of the bytes (the polynomial of zip and PNG).
 std::uint32_t Crc32(const char* data, std::size_t size);

@@ -30,51 +30,13 @@ bench="$root/build/win64/bench"
 source "$root/scripts/wine-env" "$root/build/win64/wine-$driver"
 wine_prefix_ready "$driver"
 
-programs="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-saved="$programs.bench-saved"
-work="$(mktemp -d)"
-xvfb_pid=""
-wm_pid=""
-
-wine_run() { "$WINELOADER" "$@" </dev/null >/dev/null 9>&-; }
-
-cleanup() {
-    if [ -d "$saved" ]; then
-        rm -rf "$programs"
-        mv "$saved" "$programs"
-    fi
-    wine_run reg delete 'HKCU\Software\Corvalin' /f 2>/dev/null || true
-    wine_stop
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ "$driver" = x11 ]; then
-    source "$root/scripts/virtual-display"
-    start_virtual_display "$work" >&2 || exit 1
-    # A server started for another display must not serve this one.
-    wine_stop
-fi
-wine_warm
-
-mkdir -p "$programs"
-[ -d "$saved" ] || mv "$programs" "$saved"
-wine_run reg delete 'HKCU\Software\Corvalin' /f 2>/dev/null || true
-wine_run reg add 'HKCU\Software\Corvalin\Orbelle\1.0\Options' /v ShellStartMenuFolderIndex /t REG_DWORD /d 1 /f
+source "$root/bench/menu-prefix.sh"
+bench_menu_prefix "$driver"
 
 echo "Wine prefix: $driver display driver; $runs runs per menu, $cycles showings on the last"
 # Label, shortcuts in the top folder, subfolders, shortcuts per subfolder.
 while read -r label top folders per; do
-    rm -rf "$programs"
-    mkdir -p "$programs"
-    wine_run "$bench/bench_make_menu.exe" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs' \
-        "$top" "$folders" "$per"
-    echo
-    echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts" \
-        "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    bench_menu "$label" "$top" "$folders" "$per"
     many=0
     [ "$label" = nested ] && many="$cycles"
     "$WINELOADER" "$bench/bench_resident.exe" "$runs" "$root/build/win64/bin/orbelle.exe" \

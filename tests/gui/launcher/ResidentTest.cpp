@@ -372,6 +372,52 @@ TEST_F(Resident, LinksDatIsReadAgainWhenItChangedOnDisk)
     });
 }
 
+TEST_F(Resident, WhatAnotherLauncherLearntMeanwhileIsTakenInAndKeptAtTheNextHiding)
+{
+    // What a one-shot launcher would write between two showings: a choice made after "zr".
+    auto anotherLaunchersChoice = [&] {
+        TSearchHistory other;
+        other.RecordChoice(L"zr", Notepad, SearchHistoryStamp());
+        TStringList lines;
+        other.Format(lines);
+        LineListFileState state;
+        ASSERT_EQ(SaveLineListFile(SearchHistoryFilePath(), lines, state, SearchHistoryLineKey), LineListResult::Ok);
+    };
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(),
+         [&] {
+             EXPECT_TRUE(MainForm->Learning().History().Choices().empty());
+             MainForm->Learning().RecordStart(Notes);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             anotherLaunchersChoice();
+             R->RequestShow();
+         }},
+        {"the second run", OpenNow(),
+         [&] {
+             const TSearchHistory& held = MainForm->Learning().History();
+             ASSERT_EQ(held.Choices().size(), 1u) << "the other launcher's choice is read at the showing";
+             EXPECT_EQ(held.Choices()[0].Path, Notepad);
+             MainForm->Learning().RecordStart(Notepad);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2),
+         [&] {
+             TStringList lines;
+             TextEncoding encoding;
+             ASSERT_EQ(ReadLineListFile(SearchHistoryFilePath(), lines, encoding), LineListResult::Ok);
+             TSearchHistory written;
+             written.Parse(lines);
+             EXPECT_EQ(written.Choices().size(), 1u);
+             EXPECT_EQ(written.Starts().size(), 2u) << "both runs' starts are kept beside the other's choice";
+         }},
+    });
+}
+
 TEST_F(Resident, APlainStartHandsOverEvenWithoutTheKeyHook)
 {
     Start(RefuseHook);

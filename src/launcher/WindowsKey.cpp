@@ -114,5 +114,5 @@ void TWindowsKey::Send(const std::vector<TKeyStroke>& keys)
         input.ki.dwExtraInfo = KeyEventMark;
         inputs.push_back(input);
     }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    FFilter.Sent(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)));
 }

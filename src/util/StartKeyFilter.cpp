@@ -46,7 +46,10 @@ void TStartKeyFilter::TrackModifier(const TKeyStroke& key)
 
 TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeground)
 {
-    if (key.Ours) return Pass();
+    if (key.Ours) {
+        if (FInFlight > 0) --FInFlight;
+        return Pass();
+    }
     TrackModifier(key);
     if (IsWindowsKey(key.Vk)) return WindowsKey(key);
     if (FWindowsDown) {
@@ -67,7 +70,7 @@ TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeg
         TKeyDecision escape = Escape(key);
         if (escape.Swallow) return escape;
     }
-    if (!launcherHasForeground) return Pass();
+    if (!launcherHasForeground && FInFlight == 0) return Pass();
     TKeyDecision handOn;
     handOn.Swallow = true;
     handOn.HandOn = true;

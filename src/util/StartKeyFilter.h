@@ -17,6 +17,7 @@
 // sent itself carry its mark and pass unchanged.
 //
 // No windows here: the hook feeds events in and carries out the actions (TWindowsKey).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,12 @@ public:
     // Ends the holding and gives back the keys held, in order, to be sent on.
     std::vector<TKeyStroke> ReleaseHeldKeys();
 
+    // The hook sent count events of its own (held keys given back, keys handed on, the mask).
+    // They join the end of the system's input, behind keys typed meanwhile: until they have all
+    // come back through the hook, a key that would go its way is handed on behind them instead,
+    // so that no key overtakes one typed before it.
+    void Sent(std::size_t count) { FInFlight += count; }
+
     // Keys are held at most this many; a launcher that never comes must not swallow typing.
     static constexpr std::size_t MaxHeldKeys = 256;
 
@@ -68,6 +75,7 @@ private:
 
     bool FHolding = false;
     std::vector<TKeyStroke> FHeld;
+    std::size_t FInFlight = 0;  // events sent by the hook that it has not seen come back yet
     std::uint32_t FWindowsDown = 0;  // the Windows key held down, 0 when none
     bool FOtherKey = false;          // another key went down while it was held
     bool FEscapeTaken = false;       // an Esc press was taken as Ctrl+Esc: its release goes too

@@ -123,6 +123,28 @@ TEST(StartKeyFilter, KeysTypedWhileTheLauncherComesAreHeldInOrderAndGivenBack)
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "-");
 }
 
+TEST(StartKeyFilter, NoKeyOvertakesTheKeysTheHookSentUntilTheyHaveComeBack)
+{
+    // The held keys are given back while the launcher does not have the foreground yet (their
+    // time was up): keys typed after them must not pass them on their own way.
+    TStartKeyFilter filter;
+    filter.HoldKeys();
+    EXPECT_EQ(Feed(filter, {{Down(KeyN), "S"}, {Up(KeyN), "S"}}), (std::vector<std::string>{"S", "S"}));
+    filter.Sent(filter.ReleaseHeldKeys().size());
+    const std::vector<Step> steps = {
+        {Down(KeyO), "SH"}, {OursOf(Down(KeyN)), "-"}, {Up(KeyO), "SH"}, {OursOf(Up(KeyN)), "-"},
+    };
+    EXPECT_EQ(Feed(filter, steps), Expected(steps));
+    // The handed-on O (down and up) is on its way too.
+    filter.Sent(2);
+    EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "SH");
+    filter.Sent(1);
+    const std::vector<Step> back = {{OursOf(Down(KeyO)), "-"}, {OursOf(Up(KeyO)), "-"}, {OursOf(Down(KeyE)), "-"}};
+    EXPECT_EQ(Feed(filter, back), Expected(back));
+    // Everything is back: the next key takes its own way again.
+    EXPECT_EQ(Letters(filter.OnKey(Up(KeyE), false)), "-");
+}
+
 TEST(StartKeyFilter, WhileHoldingTheWindowsKeyIsStillAGestureAndCombinationsStillReachTheSystem)
 {
     TStartKeyFilter filter;

@@ -66,6 +66,8 @@ tree_row_y() {
 # The current user's Programs folder of the prefix, as a path of this machine.
 user_programs_folder() {
     local folder
+    # A new prefix may lack the folder until a program asks for it, and no case may have yet.
+    wine_run "$TESTBIN/probe.exe" --programs-folder >/dev/null 2>&1 || true
     folder="$(wine_reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v Programs |
         sed -n 's/^ *Programs *REG_SZ *//p')"
     [ -n "$folder" ] && "$WINELOADER" winepath -u "$folder" 2>/dev/null 9>&- | tr -d '\r'

@@ -2,6 +2,7 @@
 // it records that it was started; it also makes and removes that entry.
 //   probe.exe --add-menu-entry FOLDER NAME   shortcut Programs\FOLDER\NAME.lnk to this program
 //   probe.exe --remove-menu-entry FOLDER     removes Programs\FOLDER with its content
+//   probe.exe --programs-folder              makes the user's Programs folder where it is missing
 //   probe.exe --started                      appends a line to probe-started.txt beside the program
 //   probe.exe                                the same (started by a path alone, as the run dialog does)
 //   probe.exe --wait-window CLASS SECONDS    waits for a window of the class, hidden or not: 0 once
@@ -31,6 +32,15 @@ std::wstring ProgramsFolder()
     wchar_t path[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
+}
+
+// A new prefix has the folder's name but not always the folder until a program asks for it.
+int MakeProgramsFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    return SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path))
+               ? 0
+               : 1;
 }
 
 int AddMenuEntry(const std::wstring& folder, const std::wstring& name)
@@ -166,6 +176,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"--add-menu-entry" && argc == 4) return AddMenuEntry(argv[2], argv[3]);
     if (mode == L"--remove-menu-entry" && argc == 3) return RemoveMenuEntry(argv[2]);
+    if (mode == L"--programs-folder" && argc == 2) return MakeProgramsFolder();
     if (mode == L"--wait-window" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), true);
     if (mode == L"--wait-window-gone" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), false);
     if (mode == L"--window-texts" && argc == 4) return WriteWindowTexts(argv[2], argv[3]);

@@ -6,6 +6,8 @@
 // it also measures the listing plus one shell lookup (icon, display name, type name) per entry,
 // which is what filling every item at once would cost.
 //   bench_filelist.exe FOLDER RUNS [eager]
+#include "BenchSupport.h"
+
 #include "controls/DirFileListView.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
@@ -27,13 +29,6 @@ double Now()
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Listed {

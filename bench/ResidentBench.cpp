@@ -11,6 +11,8 @@
 //     the end, and the system's object counts where it gives them.
 // Prints every run, the medians and the ratios.
 //   bench_resident.exe RUNS ORBELLE.exe FLOOR.exe CYCLES
+#include "BenchSupport.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -27,14 +29,6 @@ double Since(const LARGE_INTEGER& start)
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&now);
     return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Search {
@@ -67,23 +61,6 @@ HWND WaitForWindow(DWORD processId, const wchar_t* windowClass, int ms)
         Sleep(5);
     }
     return nullptr;
-}
-
-BOOL CALLBACK FindPendingChild(HWND wnd, LPARAM pending)
-{
-    if (IsWindowVisible(wnd) && GetUpdateRect(wnd, nullptr, FALSE)) {
-        *reinterpret_cast<bool*>(pending) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool PaintPending(HWND wnd)
-{
-    if (GetUpdateRect(wnd, nullptr, FALSE)) return true;
-    bool pending = false;
-    EnumChildWindows(wnd, FindPendingChild, reinterpret_cast<LPARAM>(&pending));
-    return pending;
 }
 
 struct Times {

@@ -5,6 +5,8 @@
 // run. Prints the medians, the ratios of the program's medians to each baseline's, and the
 // median peak working sets.
 //   bench_startup.exe RUNS PROGRAM.exe CLASS BASELINE.exe CLASS [BASELINE.exe CLASS ...]
+#include "BenchSupport.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -33,24 +35,6 @@ struct Search {
         return TRUE;
     }
 };
-
-BOOL CALLBACK FindPendingChild(HWND wnd, LPARAM pending)
-{
-    if (IsWindowVisible(wnd) && GetUpdateRect(wnd, nullptr, FALSE)) {
-        *reinterpret_cast<bool*>(pending) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Whether the window or a visible window inside it still has a region to paint.
-bool PaintPending(HWND wnd)
-{
-    if (GetUpdateRect(wnd, nullptr, FALSE)) return true;
-    bool pending = false;
-    EnumChildWindows(wnd, FindPendingChild, reinterpret_cast<LPARAM>(&pending));
-    return pending;
-}
 
 struct Start {
     double Visible = -1;  // milliseconds from CreateProcess to the window being visible
@@ -115,13 +99,6 @@ Start TimeToWindow(const std::wstring& program, const wchar_t* windowClass)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return result;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::wstring BaseName(const std::wstring& path)

@@ -6,6 +6,8 @@
 // until nothing in the window waits to be painted (what bench_startup calls painted), and the
 // time of each kind of message (by message and window class) is printed apart: where the time
 // between visible and painted goes.
+#include "BenchSupport.h"
+
 #include "framework/FormManager.h"
 #include "launcher/DataFolder.h"
 #include "launcher/Globals.h"
@@ -67,25 +69,6 @@ private:
     double FLast;
     double FTotal = 0;
 };
-
-BOOL CALLBACK FindPendingChild(HWND wnd, LPARAM pending)
-{
-    if (IsWindowVisible(wnd) && GetUpdateRect(wnd, nullptr, FALSE)) {
-        *reinterpret_cast<bool*>(pending) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Whether the window or a visible window inside it still has a region to paint (as
-// bench_startup asks it).
-bool PaintPending(HWND wnd)
-{
-    if (GetUpdateRect(wnd, nullptr, FALSE)) return true;
-    bool pending = false;
-    EnumChildWindows(wnd, FindPendingChild, reinterpret_cast<LPARAM>(&pending));
-    return pending;
-}
 
 std::string MessageName(UINT msg)
 {

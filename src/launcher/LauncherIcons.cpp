@@ -6,7 +6,6 @@
 
 #include <shellapi.h>
 
-#include <cstring>
 
 namespace {
 
@@ -99,11 +98,8 @@ TLauncherIcons::TLauncherIcons(TComponent* AOwner, std::wstring file)
 {
     if (FSystem) ImageList_GetIconSize(FSystem, &FWidth, &FHeight);
     FCache = TIconCache(FWidth, FHeight);
+    FImages.SetDrawsItself(true);
     FImages.SetHandle(ImageList_Create(FWidth, FHeight, ILC_COLOR32, 16, 16));
-    BITMAPINFO bi = PictureInfo(FWidth, FHeight);
-    void* bits = nullptr;
-    FScratch.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    FScratchBits = static_cast<std::uint32_t*>(bits);
     FCheckTimer.SetEnabled(false);
     FCheckTimer.SetInterval(USER_TIMER_MINIMUM);
     // A turn short enough that a key typed meanwhile hardly waits.
@@ -128,11 +124,8 @@ int TLauncherIcons::Slot(const TIconPixels& pixels)
     auto range = FSlotsByHash.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it)
         if (FSlots[static_cast<size_t>(it->second)] == pixels) return it->second;
-    if (!FScratchBits || pixels.size() != static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight))
-        return NoIconIndex;
-    std::memcpy(FScratchBits, pixels.data(), pixels.size() * sizeof(std::uint32_t));
-    GdiFlush();
-    const int slot = ImageList_Add(FImages.Handle(), FScratch.get(), nullptr);
+    if (pixels.size() != static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight)) return NoIconIndex;
+    const int slot = FImages.AddPicture(pixels.data());
     if (slot < 0) return NoIconIndex;
     if (static_cast<size_t>(slot) >= FSlots.size()) FSlots.resize(static_cast<size_t>(slot) + 1);
     FSlots[static_cast<size_t>(slot)] = pixels;

@@ -104,8 +104,6 @@ private:
     std::vector<TIconPixels> FSlots;
     std::unordered_multimap<std::uint64_t, int> FSlotsByHash;
     std::unordered_map<int, int> FSlotOfSystem;
-    UniqueBitmap FScratch;  // one picture's bitmap, through which pictures join the list
-    std::uint32_t* FScratchBits = nullptr;
     // The keys whose picture this run is the shell's; those served from the cache and not
     // checked yet, in the order served, with the picture served.
     std::set<std::wstring> FChecked;

@@ -121,8 +121,13 @@ LRESULT TTreeView::SendToControl(UINT msg, WPARAM wParam, LPARAM lParam) const
 void TTreeView::FillItem(const TTreeNode* node, TVITEMW& item) const
 {
     item.pszText = const_cast<wchar_t*>(node->FText.c_str());
-    item.iImage = node->FImagePending ? I_IMAGECALLBACK : node->FImageIndex;
-    item.iSelectedImage = node->FSelectedPending ? I_IMAGECALLBACK : node->FSelectedIndex;
+    if (DrawsImages()) {
+        // The control keeps the pictures' room and draws none; the pictures follow its rows.
+        item.iImage = item.iSelectedImage = I_IMAGENONE;
+    } else {
+        item.iImage = node->FImagePending ? I_IMAGECALLBACK : node->FImageIndex;
+        item.iSelectedImage = node->FSelectedPending ? I_IMAGECALLBACK : node->FSelectedIndex;
+    }
     item.cChildren = node->FChildrenPending ? I_CHILDRENCALLBACK : (node->FHasChildren ? 1 : 0);
 }
 
@@ -131,6 +136,13 @@ void TTreeView::UpdateItem(TTreeNode* node, UINT mask)
     // Values given while the control asks for them reach it as the answer to its question.
     if (node == FResolvingImages) mask &= ~static_cast<UINT>(TVIF_IMAGE | TVIF_SELECTEDIMAGE);
     if (node == FResolvingChildren) mask &= ~static_cast<UINT>(TVIF_CHILDREN);
+    constexpr UINT imageMask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    if ((mask & imageMask) && DrawsImages()) {
+        // The control holds no picture of ours: the row is drawn anew with its new one.
+        mask &= ~imageMask;
+        const RECT row = node->DisplayRect(false);
+        if (row.bottom > row.top) InvalidateRect(HandleIfAllocated(), &row, FALSE);
+    }
     if (!mask || !node->FItem || !HandleAllocated()) return;
     TVITEMW item{};
     item.mask = mask | TVIF_HANDLE;
@@ -330,11 +342,22 @@ void TTreeView::SetIndent(int value)
 
 void TTreeView::SetImages(TImageList* images)
 {
+    const bool drewImages = DrawsImages();
     FImages = images;
+    if (!HandleAllocated()) return;
     // The control gives back the list it had; it was never ours to destroy.
-    if (HandleAllocated())
-        SendToControl(TVM_SETIMAGELIST, TVSIL_NORMAL,
-                     reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
+    SendToControl(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
+    if (DrawsImages() == drewImages) return;
+    // The rows change hands between the control's pictures and ours.
+    for (TTreeNode* node = FItems.GetFirstNode(); node; node = node->GetNext()) {
+        if (!node->FItem) continue;
+        TVITEMW item{};
+        item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        item.hItem = node->FItem;
+        FillItem(node, item);
+        SendToControl(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    Invalidate();
 }
 
 void TTreeView::ApplyColors()
@@ -412,12 +435,40 @@ bool TTreeView::CustomDrawItem(TTreeNode* node, TCustomDrawState state)
     return defaultDraw;
 }
 
+bool TTreeView::DrawsImages() const { return FImages && FImages->DrawsItself(); }
+
+void TTreeView::DrawItemImage(const NMTVCUSTOMDRAW& cd)
+{
+    auto node = reinterpret_cast<TTreeNode*>(cd.nmcd.lItemlParam);
+    if (!node || !FImages) return;
+    const int index = (cd.nmcd.uItemState & CDIS_SELECTED) ? node->SelectedIndex() : node->ImageIndex();
+    if (index < 0) return;
+    // Where the control puts its own pictures: at the start of the row's indent, after the
+    // root's room for lines or buttons, less the horizontal scrolling; upright in the middle.
+    HWND wnd = HandleIfAllocated();
+    const LONG_PTR style = GetWindowLongPtrW(wnd, GWL_STYLE);
+    const bool rootRoom = (style & TVS_LINESATROOT) && (style & (TVS_HASLINES | TVS_HASBUTTONS));
+    const int indent = static_cast<int>(SendToControl(TVM_GETINDENT, 0, 0));
+    const int scrolled = (style & WS_HSCROLL) ? GetScrollPos(wnd, SB_HORZ) : 0;
+    const int x = (cd.iLevel + (rootRoom ? 1 : 0)) * indent - scrolled;
+    const int y = (cd.nmcd.rc.top + cd.nmcd.rc.bottom) / 2 - FImages->Height() / 2;
+    FImages->Draw(cd.nmcd.hdc, x, y, index);
+}
+
 LRESULT TTreeView::CustomDraw(NMTVCUSTOMDRAW& cd)
 {
-    if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) return IsCustomDrawn() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-    if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT || !IsCustomDrawn()) return CDRF_DODEFAULT;
+    const bool ownImages = DrawsImages();
+    if (cd.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return IsCustomDrawn() || ownImages ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    if (cd.nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
+        if (ownImages) DrawItemImage(cd);
+        return CDRF_DODEFAULT;
+    }
+    if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    const LRESULT afterItem = ownImages ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+    if (!IsCustomDrawn()) return afterItem;
     auto node = reinterpret_cast<TTreeNode*>(cd.nmcd.lItemlParam);
-    if (!node) return CDRF_DODEFAULT;
+    if (!node) return afterItem;
 
     // The canvas starts with what the control would draw the item with.
     FCanvas.Font().Assign(FFont);
@@ -439,7 +490,7 @@ LRESULT TTreeView::CustomDraw(NMTVCUSTOMDRAW& cd)
     cd.clrText = ColorToRGB(FCanvas.Font().Color());
     cd.clrTextBk = ColorToRGB(FCanvas.Brush().Color());
     SelectObject(cd.nmcd.hdc, FCanvas.Font().Handle());
-    return CDRF_NEWFONT;
+    return CDRF_NEWFONT | afterItem;
 }
 
 bool TTreeView::NotifyReflect(TMessage& m)

@@ -72,6 +72,8 @@ public:
     void SetRightClickSelect(bool value) { FRightClickSelect = value; }
     // Icons of the nodes; the list stays the caller's and is never destroyed by the tree.
     TImageList* Images() const { return FImages; }
+    // A list that draws its pictures itself (TImageList::DrawsItself) is drawn by this tree
+    // after the control has drawn each row; otherwise the control draws the list's pictures.
     void SetImages(TImageList* images);
 
     // The canvas of the item being drawn, during OnCustomDrawItem; detached otherwise.
@@ -151,6 +153,8 @@ private:
     void RemovingNode(TTreeNode* node);
     void SortSiblings(TTreeNode* parent, const TTreeNodeCompare& compare);
     LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
+    bool DrawsImages() const;
+    void DrawItemImage(const NMTVCUSTOMDRAW& cd);
     // The control under a client point of this tree, and the point in its client coordinates.
     TWinControl* DragTargetAt(int x, int y, POINT& targetPoint) const;
     void DragMoveTo(int x, int y);

@@ -87,8 +87,10 @@ void TTreeView::BeginDrag(bool immediate)
     GetCursorPos(&pointer);
     ::ScreenToClient(wnd, &pointer);
     if (TTreeNode* node = Selected(); node && node->FItem) {
-        auto images = reinterpret_cast<HIMAGELIST>(
-            SendToControl(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(node->FItem)));
+        // Pictures this tree draws itself are in the window only, not in the control's picture.
+        auto images = DrawsImages() ? nullptr
+                                    : reinterpret_cast<HIMAGELIST>(
+                                          SendToControl(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(node->FItem)));
         // Some systems (Wine) hand back an empty list; the picture is then taken from the window.
         if (images && ImageList_GetImageCount(images) < 1) {
             ImageList_Destroy(images);

@@ -297,8 +297,7 @@ protected:
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData);
+    static LRESULT CALLBACK SystemClassWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Attach(HWND wnd);
     void Detach();
@@ -309,6 +308,7 @@ private:
 
     HWND FHandle = nullptr;
     bool FSystemClass = false;
+    WNDPROC FSystemProc = nullptr;  // the system control's procedure under our subclass
     bool FCreating = false;
     std::vector<TControl*> FControls;
     UniqueBrush FBackgroundBrush;

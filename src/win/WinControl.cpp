@@ -10,9 +10,63 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace {
-const wchar_t* const ControlProp = L"Orbelle.Control";
+// The controls of this process by their windows. Reflected notifications look a control up by
+// window many times a paint; a window property would do, but Wine keeps those in its server,
+// and each lookup is a round trip of about 80 microseconds there.
+class TControlWindows {
+public:
+    void Tie(HWND wnd, TWinControl* control)
+    {
+        AcquireSRWLockExclusive(&FLock);
+        FControls[wnd] = control;
+        ReleaseSRWLockExclusive(&FLock);
+    }
+    void Untie(HWND wnd)
+    {
+        AcquireSRWLockExclusive(&FLock);
+        FControls.erase(wnd);
+        ReleaseSRWLockExclusive(&FLock);
+    }
+    TWinControl* Find(HWND wnd)
+    {
+        AcquireSRWLockShared(&FLock);
+        auto it = FControls.find(wnd);
+        TWinControl* control = it == FControls.end() ? nullptr : it->second;
+        ReleaseSRWLockShared(&FLock);
+        return control;
+    }
+    // A system control's own window procedure, for a window that a control has let go of while
+    // another subclass sits above ours (ours stays in the chain and passes its messages on).
+    void Orphan(HWND wnd, WNDPROC proc)
+    {
+        AcquireSRWLockExclusive(&FLock);
+        if (proc) FOrphans[wnd] = proc;
+        else FOrphans.erase(wnd);
+        ReleaseSRWLockExclusive(&FLock);
+    }
+    WNDPROC OrphanProc(HWND wnd)
+    {
+        AcquireSRWLockShared(&FLock);
+        auto it = FOrphans.find(wnd);
+        WNDPROC proc = it == FOrphans.end() ? nullptr : it->second;
+        ReleaseSRWLockShared(&FLock);
+        return proc;
+    }
+
+private:
+    SRWLOCK FLock = SRWLOCK_INIT;
+    std::unordered_map<HWND, TWinControl*> FControls;
+    std::unordered_map<HWND, WNDPROC> FOrphans;
+};
+
+TControlWindows& ControlWindows()
+{
+    static TControlWindows windows;
+    return windows;
+}
 
 int NextControlId()
 {
@@ -63,7 +117,7 @@ void TWinControl::DestroyHandle()
 TWinControl* TWinControl::FromHandle(HWND wnd)
 {
     if (!wnd) return nullptr;
-    return static_cast<TWinControl*>(GetPropW(wnd, ControlProp));
+    return ControlWindows().Find(wnd);
 }
 
 TWinControl* TWinControl::FindControl(HWND wnd)
@@ -160,8 +214,14 @@ void TWinControl::CreateWnd()
 void TWinControl::Attach(HWND wnd)
 {
     FHandle = wnd;
-    SetPropW(wnd, ControlProp, this);
-    if (FSystemClass) SetWindowSubclass(wnd, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    ControlWindows().Tie(wnd, this);
+    if (FSystemClass) {
+        // Subclassed by hand: the common controls' own subclassing finds its data through a
+        // window property at every message, a round trip to the server under Wine.
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        FSystemProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::SystemClassWndProc)));
+    }
 }
 
 void TWinControl::Detach()
@@ -169,9 +229,15 @@ void TWinControl::Detach()
     if (!FHandle) return;
     HWND wnd = FHandle;
     FHandle = nullptr;
-    RemovePropW(wnd, ControlProp);
-    if (FSystemClass) RemoveWindowSubclass(wnd, SubclassProc, 0);
-    else SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+    ControlWindows().Untie(wnd);
+    SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+    if (!FSystemClass || !FSystemProc) return;
+    const auto ours = reinterpret_cast<LONG_PTR>(&TWinControl::SystemClassWndProc);
+    if (GetWindowLongPtrW(wnd, GWLP_WNDPROC) == ours)
+        SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FSystemProc));
+    else if (IsWindow(wnd))
+        ControlWindows().Orphan(wnd, FSystemProc);
+    FSystemProc = nullptr;
 }
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -191,11 +257,14 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, L
     return self->MainWndProc(wnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK TWinControl::SubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR refData)
+LRESULT CALLBACK TWinControl::SystemClassWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto self = reinterpret_cast<TWinControl*>(refData);
-    return self->MainWndProc(wnd, msg, wParam, lParam);
+    if (auto self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(wnd, GWLP_USERDATA)))
+        return self->MainWndProc(wnd, msg, wParam, lParam);
+    WNDPROC proc = ControlWindows().OrphanProc(wnd);
+    if (!proc) return DefWindowProcW(wnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) ControlWindows().Orphan(wnd, nullptr);
+    return CallWindowProcW(proc, wnd, msg, wParam, lParam);
 }
 
 LRESULT TWinControl::MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -223,7 +292,7 @@ LRESULT TWinControl::MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
 void TWinControl::DefaultHandler(TMessage& m)
 {
     if (!FHandle) return;
-    if (FSystemClass) m.Result = DefSubclassProc(FHandle, m.Msg, m.WParam, m.LParam);
+    if (FSystemClass) m.Result = CallWindowProcW(FSystemProc, FHandle, m.Msg, m.WParam, m.LParam);
     else m.Result = DefWindowProcW(FHandle, m.Msg, m.WParam, m.LParam);
 }
 

@@ -4,12 +4,15 @@
 
 #include "support/TestSupport.h"
 #include "win/Application.h"
+#include "win/ImageList.h"
 #include "win/Menus.h"
 #include "win/TreeView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include <string>
@@ -196,6 +199,68 @@ TEST_F(TreeViewTest, CustomDrawingDrawsEachItemWithTheCanvasSettings)
     EXPECT_GT(underline, width / 2);
     auto [plainLine, plainWidth] = longestTextLine(three, clWhite);
     EXPECT_LT(plainLine, plainWidth / 2);
+}
+
+// A list that draws its pictures itself: the tree draws them in the room the control keeps
+// for them (after each level's indent), the selected picture for the selected row, each once
+// (a picture with half its alpha shows whether it was drawn twice), and a row anew when its
+// picture changes.
+TEST_F(TreeViewTest, PicturesOfAListThatDrawsItselfAreDrawnByTheTreeOnceInTheirRoom)
+{
+    const TColor background = 0x505050;
+    tree->SetColor(background);
+    tree->SetShowLines(false);
+    tree->SetShowButtons(false);
+    tree->SetShowRoot(false);
+    tree->SetRowSelect(true);
+    tree->SetHideSelection(false);
+    auto list = new TImageList(form.get());
+    list->SetDrawsItself(true);
+    list->SetHandle(ImageList_Create(16, 16, ILC_COLOR32, 4, 4));
+    const std::uint32_t red = 0xFFFF0000u, halfGreen = 0x8000FF00u, blue = 0xFF0000FFu;
+    for (std::uint32_t argb : {red, halfGreen, blue}) {
+        const std::vector<std::uint32_t> pixels(16 * 16, argb);
+        list->AddPicture(pixels.data());
+    }
+    TTreeNode* oneA = one->Item(0);
+    for (TTreeNode* node : {one, two}) {
+        node->SetImageIndex(0);
+        node->SetSelectedIndex(2);
+    }
+    for (TTreeNode* node : {oneA, three}) {
+        node->SetImageIndex(1);
+        node->SetSelectedIndex(1);
+    }
+    tree->SetImages(list);
+    one->Expand(false);
+    tree->SetSelected(two);
+
+    TBitmap shot;
+    auto pictureAt = [&](TTreeNode* node, int level) {
+        orbtest::CaptureWindow(tree->Handle(), shot);
+        RECT window;
+        GetWindowRect(tree->Handle(), &window);
+        const POINT origin = tree->ClientToScreen(POINT{0, 0});
+        const int indent = static_cast<int>(SendMessageW(tree->Handle(), TVM_GETINDENT, 0, 0));
+        const RECT row = node->DisplayRect(false), label = node->DisplayRect(true);
+        EXPECT_GE(label.left, level * indent + 16) << "the label overlaps the picture";
+        return shot.PixelColor(origin.x - window.left + level * indent + 8,
+                               origin.y - window.top + (row.top + row.bottom) / 2);
+    };
+    auto alike = [](TColor a, TColor b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3) return false;
+        return true;
+    };
+    // Half of 0xFF green over 0x50 grey: 0xA7 green, 0x28 red and blue.
+    const TColor greenOverGround = RGB(0x28, 0xA7, 0x28);
+    EXPECT_EQ(pictureAt(one, 0), static_cast<TColor>(RGB(0xFF, 0, 0)));
+    EXPECT_TRUE(alike(pictureAt(oneA, 1), greenOverGround)) << std::hex << pictureAt(oneA, 1);
+    EXPECT_EQ(pictureAt(two, 0), static_cast<TColor>(RGB(0, 0, 0xFF)));  // selected
+    EXPECT_TRUE(alike(pictureAt(three, 0), greenOverGround)) << std::hex << pictureAt(three, 0);
+
+    three->SetImageIndex(0);
+    EXPECT_EQ(pictureAt(three, 0), static_cast<TColor>(RGB(0xFF, 0, 0)));
 }
 
 TEST_F(TreeViewTest, LeftClickSelectsFocusesAndClicksOnceWithoutOpening)

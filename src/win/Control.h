@@ -300,7 +300,9 @@ private:
     static LRESULT CALLBACK SystemClassWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Attach(HWND wnd);
-    void Detach();
+    // Lets go of the window; windowGone at its last message, else the window stays (another
+    // thread's) and gets its own procedure back.
+    void Detach(bool windowGone);
     bool ReflectToChild(TMessage& message);
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);

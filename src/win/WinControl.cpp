@@ -111,7 +111,7 @@ void TWinControl::DestroyHandle()
     if (!FHandle) return;
     HWND wnd = FHandle;
     DestroyWindow(wnd);
-    if (FHandle == wnd) Detach();  // the window was not ours to destroy (other thread): let go
+    if (FHandle == wnd) Detach(false);  // the window was not ours to destroy (other thread): let go
 }
 
 TWinControl* TWinControl::FromHandle(HWND wnd)
@@ -224,7 +224,7 @@ void TWinControl::Attach(HWND wnd)
     }
 }
 
-void TWinControl::Detach()
+void TWinControl::Detach(bool windowGone)
 {
     if (!FHandle) return;
     HWND wnd = FHandle;
@@ -232,12 +232,14 @@ void TWinControl::Detach()
     ControlWindows().Untie(wnd);
     SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
     if (!FSystemClass || !FSystemProc) return;
+    WNDPROC systemProc = FSystemProc;
+    FSystemProc = nullptr;
+    if (windowGone) return;
     const auto ours = reinterpret_cast<LONG_PTR>(&TWinControl::SystemClassWndProc);
     if (GetWindowLongPtrW(wnd, GWLP_WNDPROC) == ours)
-        SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FSystemProc));
-    else if (IsWindow(wnd))
-        ControlWindows().Orphan(wnd, FSystemProc);
-    FSystemProc = nullptr;
+        SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc));
+    else
+        ControlWindows().Orphan(wnd, systemProc);
 }
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -282,7 +284,7 @@ LRESULT TWinControl::MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     // went with it, and nothing of the object may be touched any more.
     if (watch.Freed()) return m.Result;
     if (msg == WM_NCDESTROY) {
-        if (FHandle == wnd) Detach();
+        if (FHandle == wnd) Detach(true);
     } else {
         AfterMessage();
     }

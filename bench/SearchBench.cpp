@@ -13,7 +13,10 @@
 //   parts: read X ms, index Y ms, find Z ms (E entries, F found), floor W ms
 // Each step is marked in a server trace (WINEDEBUG=+server) by a find_atom request named
 // "bench-step:...", so that the server round trips of each can be counted.
-//   bench_search.exe ROOT TEXT
+// With IDLE, the launcher is left idle that many milliseconds after its first paint before the
+// first character, as a user pauses before typing: the launcher reads the Programs folders ahead
+// meanwhile, and the first character only checks that they are unchanged.
+//   bench_search.exe ROOT TEXT [IDLE]
 #include "controls/SearchResultList.h"
 #include "launcher/DataFolder.h"
 #include "launcher/ProgramEntries.h"
@@ -102,11 +105,12 @@ void PrintParts(const std::wstring& root, const std::wstring& text)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_search ROOT TEXT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: bench_search ROOT TEXT [IDLE]\n");
         return 2;
     }
     const std::wstring root = argv[1], text = argv[2];
+    const double idle = argc == 4 ? _wtof(argv[3]) : 0;
     return TApplication::RunGuarded([&] {
         TApplication app;
         return TApplication::RunGuarded([&] {
@@ -122,6 +126,10 @@ int wmain(int argc, wchar_t** argv)
             if (GetActiveWindow() != MainForm->Handle()) {
                 std::fprintf(stderr, "the launcher window is not active\n");
                 return 1;
+            }
+            for (const double until = NowMs() + idle; NowMs() < until;) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+                Application->ProcessMessages();
             }
             int n = 0;
             for (wchar_t c : text) {

@@ -8,7 +8,7 @@
 # reading the Programs folders as the search reads them against the floor of that reading (the
 # same folders listed bare in the same process), with the ratio of the two medians and the
 # median of each run's ratio.
-#   bench/search.sh [--null] [--history] [--also OTHER.exe] [RUNS]
+#   bench/search.sh [--null] [--history] [--idle MS] [--also OTHER.exe] [RUNS]
 #                                        (default 15 runs; builds the 64-bit programs first)
 # --also runs another build of bench_search.exe (a copy of an older one, say) in the same turns,
 # so that a change is measured against it under the same machine load; its medians are printed
@@ -17,6 +17,8 @@
 # --history puts a full file of what the search learnt (suchverlauf.dat: 1,000 texts chosen, each
 # related to the text typed, and 1,000 entries started) into the launcher's data folder for the
 # runs; without it there is none, as before the first choice.
+# --idle leaves the launcher idle MS milliseconds after its first paint before the first character
+# (the launcher reads the folders ahead meanwhile); without it the first character comes at once.
 # By default the launcher runs in the X11 Wine prefix on a virtual display (Xvfb) with a window
 # manager (openbox), as a user sees it; --null uses the prefix with Wine's null display driver.
 # Not a test: nothing here passes or fails on a figure.
@@ -25,10 +27,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 driver=x11
 also=""
 history=""
+idle=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --null) driver=null; shift ;;
     --history) history=1; shift ;;
+    --idle) idle="$2"; shift 2 ;;
     --also) also="$(realpath "$2")"; shift 2 ;;
     *) break ;;
     esac
@@ -96,7 +100,7 @@ fi
 programs=("$bench/bench_search.exe")
 [ -n "$also" ] && programs+=("$also")
 echo "Wine prefix: $driver display driver; $runs runs per menu; typed: \"$text\"" \
-    "; what the search learnt: $([ -n "$history" ] && echo "1,000 texts and starts" || echo "nothing")"
+    "; idle before the first: ${idle:-0} ms; what the search learnt: $([ -n "$history" ] && echo "1,000 texts and starts" || echo "nothing")"
 [ -n "$also" ] && echo "other build: $also"
 while read -r label top folders per; do
     rm -rf "$menu"
@@ -106,7 +110,7 @@ while read -r label top folders per; do
     # The builds take turns, so that both see the same load.
     for _ in $(seq "$runs"); do
         for i in "${!programs[@]}"; do
-            wine_run "${programs[$i]}" "$menu_windows" "$text" | tr -d '\r' >>"$work/lines$i"
+            wine_run "${programs[$i]}" "$menu_windows" "$text" $idle | tr -d '\r' >>"$work/lines$i"
         done
     done
     # "char N: computed X ms, painted Y ms, icons Z ms, rows R"

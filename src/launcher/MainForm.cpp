@@ -7,6 +7,7 @@
 #include "launcher/LinkForm.h"
 #include "launcher/Pictures.h"
 #include "launcher/ProgramSearch.h"
+#include "launcher/SearchReadAhead.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/SearchLearning.h"
@@ -48,6 +49,7 @@ TMainForm::TMainForm(TComponent* AOwner)
     SetFont(Font(), L"Segoe UI", 13, clWindowText);
     SetClientSize(DesignClientWidth, DesignClientHeight);
     CreateIcons();
+    CreateSearchReadAhead();
     CreateComponents();
     GiveDesignData();
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -336,6 +338,7 @@ void TMainForm::FormShow(TObject*)
     if (TTreeNode* selected = ShellTreeView1->Selected(); selected && selected->HasChildren()) selected->Expand(false);
     ShellTreeView1->Font().SetSize(FolderSize);
     LeftDown = false;
+    FReadAhead->Start();
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {}
@@ -469,9 +472,7 @@ void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 
 void TMainForm::FormKeyPress(TObject*, wchar_t& Key)
 {
-    // The search reaches the window only through what it needs of it.
-    if (!FSearch) FSearch = std::make_unique<TProgramSearch>(static_cast<TSearchHost&>(*this));
-    FSearch->KeyPress(Key);
+    SearchNeeded().KeyPress(Key);
 }
 
 void TMainForm::ShellTreeView1Click(TObject*)

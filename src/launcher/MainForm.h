@@ -18,6 +18,7 @@ class TPopupMenu;
 class TMenuItem;
 class TGraphicButton;
 class TTreeNode;
+class TSearchReadAhead;
 class TShellFolder;
 class TProgramSearch;
 class TLauncherIcons;
@@ -221,8 +222,12 @@ private:
     // The pictures: the first component made, so that it is freed after every control that
     // draws them.
     void CreateIcons();
+    // The search, made when first needed: at the first key, or to read ahead.
+    TProgramSearch& SearchNeeded();
+    void CreateSearchReadAhead();
 
     std::unique_ptr<TProgramSearch> FSearch;
+    std::unique_ptr<TSearchReadAhead> FReadAhead;
     TLauncherIcons* FIcons = nullptr;
     std::unique_ptr<TSearchLearning> FLearning;
 };

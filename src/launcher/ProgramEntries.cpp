@@ -52,9 +52,25 @@ std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot)
     return folders;
 }
 
-bool TProgramEntryLister::List(const std::wstring& path, TListing& listing) const
+std::uint64_t StampTimeNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+bool StampsCurrent(const std::vector<std::pair<std::wstring, TFileStamp>>& stamps, std::uint64_t takenAt)
+{
+    constexpr std::uint64_t TrustedAge = 2 * 10'000'000ull;  // two seconds
+    for (const auto& [path, stamp] : stamps)
+        if (stamp.LastWrite + TrustedAge > takenAt || FileStampOf(path) != stamp) return false;
+    return true;
+}
+
+bool TProgramEntryLister::List(const std::wstring& path, TListing& listing)
 {
     listing = TListing();
+    FStamps.emplace_back(path, FileStampOf(path));
     const std::wstring pattern = ExtendedPath(path + L"\\*");
     WIN32_FIND_DATAW data;
     // One request per batch of names, and no short names to make up.
@@ -72,6 +88,12 @@ bool TProgramEntryLister::List(const std::wstring& path, TListing& listing) cons
         listing.Items.push_back({listing.Names.size(), length, data.dwFileAttributes});
         listing.Names.append(name, length);
     } while (FindNextFileW(find.get(), &data));
+    // Names inside the folder may come from its desktop.ini, read after this.
+    if (listing.HasDesktopIni) {
+        std::wstring ini = path + L"\\desktop.ini";
+        TFileStamp stamp = FileStampOf(ini);
+        FStamps.emplace_back(std::move(ini), stamp);
+    }
     return true;
 }
 

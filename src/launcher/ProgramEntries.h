@@ -2,6 +2,7 @@
 // What typing in the launcher finds: the entries and folders below the Start menu's Programs
 // folders and the quick links. The folders are read by plain directory listing when a search
 // first needs them, and everything is named as the program tree names it.
+#include "util/FileStamp.h"
 #include "win/ShellNames.h"
 
 #include <cstddef>
@@ -28,6 +29,14 @@ struct TProgramEntry {
     bool IsFolder() const { return Kind == TEntryKind::Folder; }
 };
 
+// Whether every stamp, taken at takenAt (FILETIME units), is still that of its file or folder.
+// A write time can be as coarse as the system's clock tick, so a change right after an earlier
+// one may leave it as it was: a stamp written less than two seconds before it was taken is not
+// trusted, and the folders are read again.
+bool StampsCurrent(const std::vector<std::pair<std::wstring, TFileStamp>>& stamps, std::uint64_t takenAt);
+// The time now, in FILETIME units.
+std::uint64_t StampTimeNow();
+
 // A damaged or looping folder tree (a junction the listing cannot tell, say) must not hold up
 // the launcher: folders deeper than this below a Programs folder are not read, and no more
 // entries than this are taken.
@@ -51,6 +60,11 @@ public:
     // separators ("-") and lines without a TAB are left out.
     void AddQuickLinks(const TStrings& links);
     std::vector<TProgramEntry>& Entries() { return FEntries; }
+    // What tells whether the entries are still those on disk: each folder listed (a folder that
+    // could not be listed included), stamped just before its listing, and each desktop.ini that
+    // named something, stamped before it was read. An entry added, removed or renamed changes
+    // its folder's stamp.
+    const std::vector<std::pair<std::wstring, TFileStamp>>& Stamps() const { return FStamps; }
 
 private:
     // What a listing of a folder found: its items' file names one after the other (a folder of
@@ -68,7 +82,7 @@ private:
     bool Full() const { return FEntries.size() >= MaxEntries; }
     // Lists a folder's items that the tree shows (hidden ones are left out); false when it
     // cannot be listed.
-    bool List(const std::wstring& path, TListing& listing) const;
+    bool List(const std::wstring& path, TListing& listing);
     // Adds the listed items of the folder at path, whose folder path below the Programs folder
     // is folder and which lies depth levels below it.
     void AddItems(const std::wstring& path, const std::wstring& folder, const TListing& listing, int depth,
@@ -78,6 +92,7 @@ private:
 
     TExtensionRules FRules;
     std::vector<TProgramEntry> FEntries;
+    std::vector<std::pair<std::wstring, TFileStamp>> FStamps;
     // The entries taken from the tree's folder, as runs [first, end) of FEntries.
     std::vector<std::pair<size_t, size_t>> FTreeRuns;
     // Folder path and name, in upper case, of each entry of the tree's folder; made only once

@@ -138,14 +138,38 @@ void TProgramSearch::SetText(const std::wstring& text)
     FList->SetRowCount(static_cast<int>(FResults.size()));
 }
 
-void TProgramSearch::ReadEntries()
+void TProgramSearch::ReadAhead()
 {
-    TProgramEntryLister lister;
+    if (!FActive) ReadFolders();
+}
+
+void TProgramSearch::ReadFolders()
+{
     // Both Programs folders, whichever of them the tree shows.
     const std::vector<std::wstring> folders = SearchedProgramsFolders(FHost.TreeRoot());
+    if (FFoldersRead && folders == FReadFolders && StampsCurrent(FReadStamps, FReadAt)) {
+        FEntries.resize(FFolderEntries);
+        return;
+    }
+    FReadAt = StampTimeNow();
+    ++FFolderReadings;
+    TProgramEntryLister lister;
     for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
-    if (const TStrings* links = FHost.QuickLinks()) lister.AddQuickLinks(*links);
     FEntries = std::move(lister.Entries());
+    FFolderEntries = FEntries.size();
+    FReadStamps = lister.Stamps();
+    FReadFolders = folders;
+    FFoldersRead = true;
+}
+
+void TProgramSearch::ReadEntries()
+{
+    ReadFolders();
+    // The quick links are the launcher's own, taken anew after the folders' entries.
+    TProgramEntryLister links;
+    links.Entries().swap(FEntries);
+    if (const TStrings* list = FHost.QuickLinks()) links.AddQuickLinks(*list);
+    FEntries.swap(links.Entries());
     FIcons.assign(FEntries.size(), NotAsked);
     FPlainFolderIcon = NotAsked;
     FIndex.Assign(FEntries);

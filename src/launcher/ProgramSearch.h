@@ -11,15 +11,18 @@
 // typed (TSearchLearning, through the host), and the next searches put what was chosen for a
 // related text first (TSearchIndex, TLearntRanking).
 //
-// Nothing is read before the first character: the entries of both Programs folders and the
-// quick links are read then (ProgramEntries), at every new search, what was learnt at the first
-// one (unless a start read it before), and an entry's icon once its row has been drawn.
+// Nothing is read before the first character, unless the launcher reads ahead (ReadAhead) while
+// it is idle: the entries of both Programs folders are read then (ProgramEntries), and at every
+// new search they are read again unless the stamps of the folders listed show them unchanged;
+// the quick links are taken at every new search, what was learnt at the first one (unless a
+// start read it before), and an entry's icon once its row has been drawn.
 #include "launcher/ProgramEntries.h"
 #include "util/SearchHistory.h"
 #include "util/SearchMatch.h"
 #include "win/Control.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,12 +63,21 @@ public:
     size_t IconsAsked() const;
     // The icons' pictures changed: each row asks for its icon anew when it is next drawn.
     void IconsChanged();
+    // Reads the Programs folders now, while no search is open, so that the next search finds
+    // them read (and only checks that they are unchanged); nothing when they are read already
+    // and unchanged.
+    void ReadAhead();
+    // How many times the Programs folders have been listed.
+    int FolderReadings() const { return FFolderReadings; }
 
 private:
     // Whether typing may start a search now: the launcher is the active window and showing, and
     // no dialog, drag or other command of it is under way.
     bool MayStart() const;
     void ReadEntries();
+    // Makes FEntries the Programs folders' entries alone, reading the folders unless those read
+    // last are the ones searched and unchanged.
+    void ReadFolders();
     // Shows the list over the tree with the entries that text finds.
     void Open(const std::wstring& text);
     void Close();
@@ -91,6 +103,14 @@ private:
     TSearchHost& FHost;
     TSearchResultList* FList = nullptr;  // owned by the host's window
     std::vector<TProgramEntry> FEntries;
+    // The Programs folders' entries come first in FEntries, the quick links after them; the
+    // folders read for them and the stamps that tell whether those changed since.
+    size_t FFolderEntries = 0;
+    bool FFoldersRead = false;
+    int FFolderReadings = 0;
+    std::uint64_t FReadAt = 0;
+    std::vector<std::wstring> FReadFolders;
+    std::vector<std::pair<std::wstring, TFileStamp>> FReadStamps;
     std::vector<int> FIcons;  // per entry; NotAsked until its row is drawn
     int FPlainFolderIcon;
     TSearchIndex FIndex;

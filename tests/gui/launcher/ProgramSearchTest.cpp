@@ -22,6 +22,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,22 @@ using namespace launchertest;
 using namespace orbtest;
 
 namespace {
+
+// Sets a folder's last write time back; false when it cannot be set.
+bool SetWriteTimeHoursAgo(const std::wstring& path, int hours)
+{
+    UniqueFile folder(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(hours) * 3600ull * 10'000'000ull;
+    FILETIME then{t.LowPart, t.HighPart};
+    return SetFileTime(folder.get(), nullptr, nullptr, &then) != FALSE;
+}
 
 struct ProgramSearch : ::testing::Test {
     ScratchFolder Scratch;
@@ -174,6 +191,47 @@ TEST_F(ProgramSearch, TypingFindsAProgramInAFolderNeverOpenedAndEnterStartsItAsT
     // With AddMenuSelection on it joins the quick links, as from the tree.
     ASSERT_EQ(LinkList->Count(), links + 1);
     EXPECT_EQ((*LinkList)[links], L"Zq Rechner\t" + Calculator);
+}
+
+// The launcher reads the Programs folders ahead a moment after it has been painted. A search then
+// lists them again only when a folder listed changed since (an entry added two folders down
+// shows), or when a folder had been written too shortly before the reading to trust its time.
+TEST_F(ProgramSearch, FoldersReadAheadServeTheSearchUntilOneOfThemChanges)
+{
+    const std::wstring added = Tools + L"\\Zq Rechenschieber.lnk";
+    int readings[5] = {};
+    std::vector<std::wstring> found;
+    RunModal([&] {
+        for (DWORD start = GetTickCount(); !(Search() && Search()->FolderReadings() > 0) && GetTickCount() - start < 5000;) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Application->ProcessMessages();
+        }
+        readings[0] = Search() ? Search()->FolderReadings() : 0;
+        auto search = [&](const std::wstring& text, int& count) {
+            Type(text);
+            count = Search()->FolderReadings();
+            found = Rows();
+            Press(VK_ESCAPE);
+        };
+        // The fixture wrote its folders just now: read again at the first key.
+        search(L"zq rech", readings[1]);
+        for (const std::wstring& folder : {User, Common, Folder, Tools}) ASSERT_TRUE(SetWriteTimeHoursAgo(folder, 1));
+        search(L"zq rech", readings[2]);
+        // Unchanged and old enough now: taken as read.
+        search(L"zq rech", readings[3]);
+        ASSERT_TRUE(CreateShortcut(added, Notepad));
+        search(L"zq rechen", readings[4]);
+        MainForm->SetModalResult(mrCancel);
+    });
+    DeleteFileW(added.c_str());
+    EXPECT_FALSE(TimedOut);
+    EXPECT_EQ(readings[0], 1) << "read ahead";
+    EXPECT_EQ(readings[1], 2);
+    EXPECT_EQ(readings[2], 3);
+    EXPECT_EQ(readings[3], 3);
+    EXPECT_EQ(readings[4], 4);
+    EXPECT_NE(std::find(found.begin(), found.end(), L"Zq Rechenschieber|Zq Suche\\Zq Werkzeuge"), found.end())
+        << testing::PrintToString(found);
 }
 
 TEST_F(ProgramSearch, EnterActsOnTheListOfEverythingTypedBeforeIt)

@@ -55,6 +55,17 @@ protected:
 
     void Post(UINT msg, POINT p, WPARAM keys) { orbtest::PostMouse(tree->Handle(), msg, p.x, p.y, keys); }
 
+    // As the start menu draws it; the system control ignores whole-row selection with lines.
+    void StartMenuLook(TColor background)
+    {
+        tree->SetColor(background);
+        tree->SetShowLines(false);
+        tree->SetShowButtons(false);
+        tree->SetShowRoot(false);
+        tree->SetRowSelect(true);
+        tree->SetHideSelection(false);
+    }
+
     FormPtr form;
     TTreeView* tree = nullptr;
     TTreeNode *one = nullptr, *two = nullptr, *three = nullptr;
@@ -147,13 +158,7 @@ TEST_F(TreeViewTest, NodeAtAPointIsTheNodeOfThatRow)
 TEST_F(TreeViewTest, CustomDrawingDrawsEachItemWithTheCanvasSettings)
 {
     const TColor background = 0x555555, highlight = 0x3366CC, text = 0x00FFFF;
-    tree->SetColor(background);
-    // As the start menu draws it; the system control ignores whole-row selection with lines.
-    tree->SetShowLines(false);
-    tree->SetShowButtons(false);
-    tree->SetShowRoot(false);
-    tree->SetRowSelect(true);
-    tree->SetHideSelection(false);
+    StartMenuLook(background);
     tree->SetSelected(two);
     std::vector<std::wstring> drawn;
     bool canvasAttached = true;
@@ -207,13 +212,7 @@ TEST_F(TreeViewTest, CustomDrawingDrawsEachItemWithTheCanvasSettings)
 // picture changes.
 TEST_F(TreeViewTest, PicturesOfAListThatDrawsItselfAreDrawnByTheTreeOnceInTheirRoom)
 {
-    const TColor background = 0x505050;
-    tree->SetColor(background);
-    tree->SetShowLines(false);
-    tree->SetShowButtons(false);
-    tree->SetShowRoot(false);
-    tree->SetRowSelect(true);
-    tree->SetHideSelection(false);
+    StartMenuLook(0x505050);
     auto list = new TImageList(form.get());
     list->SetDrawsItself(true);
     list->SetHandle(ImageList_Create(16, 16, ILC_COLOR32, 4, 4));

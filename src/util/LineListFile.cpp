@@ -398,7 +398,10 @@ LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineL
 {
     state = LineListFileState{};
     state.Read = ReadLineListFile(path, lines, state.Encoding);
-    state.Base = LinesOf(lines);
+    std::size_t bytes = 0;
+    for (int i = 0; i < lines.Count(); ++i) bytes += TPackedLines::PackedSize(lines[i]);
+    state.Base.Reserve(static_cast<std::size_t>(lines.Count()), bytes);
+    for (int i = 0; i < lines.Count(); ++i) state.Base.Add(lines[i]);
     return state.Read;
 }
 
@@ -431,7 +434,7 @@ LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineL
         const TextEncoding found = DecodeLineList(bytes, disk, cut);
         damaged = cut || !LineListBytesRoundTrip(bytes, CP_ACP);
         if (!damaged) {
-            written = MergeLineLists(state.Base, mine, LinesOf(disk), key);
+            written = MergeLineLists(state.Base.Unpacked(), mine, LinesOf(disk), key);
             encoding = found;
         }
         break;
@@ -447,6 +450,6 @@ LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineL
     Fill(lines, written);
     state.Encoding = encoding;
     state.Read = LineListResult::Ok;
-    state.Base = std::move(written);
+    state.Base = TPackedLines(written);
     return result;
 }

@@ -64,6 +64,7 @@
 //
 // None of these functions throws for an I/O failure; they answer with a LineListResult.
 #include "util/LineListMerge.h"
+#include "util/PackedLines.h"
 #include "win/StringList.h"
 
 #include <cstdint>
@@ -127,7 +128,8 @@ struct LineListFileState {
     // How the read went; a file not read, or not whole, is kept by the save (see Saving above).
     LineListResult Read = LineListResult::NotFound;
     // The lines as read, or as last saved: the base against which the run's changes are found.
-    std::vector<std::wstring> Base;
+    // Packed: a long history is held once as the program's list and once here.
+    TPackedLines Base;
 };
 
 // Reads the file into lines (ReadLineListFile) and fills the state for the save.

@@ -279,6 +279,11 @@ protected:
     virtual void DoExit();
     // After each message: lets a control give back a device context taken during it.
     virtual void AfterMessage() {}
+    // Draws the windowless controls inside on the context, those that meet the area.
+    void PaintGraphicControls(HDC dc, const RECT& area);
+    // For a WM_PAINT or WM_PRINTCLIENT: paints the windowless controls inside, if there are any
+    // (false when there are none and the message is left to the caller).
+    bool PaintGraphicControls(TMessage& message);
     void BeforeDestruction() override;
     void FontChanged() override;
     void ColorChanged() override;

@@ -148,6 +148,13 @@ void TWinControl::WndProc(TMessage& m)
         if (m.LParam && ReflectToChild(m)) return;
         DefaultHandler(m);
         return;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        // A window of our own class that paints nothing itself still shows its windowless
+        // controls.
+        if (!FSystemClass && PaintGraphicControls(m)) return;
+        DefaultHandler(m);
+        return;
     case WM_SIZE:
         DefaultHandler(m);
         UpdateBoundsFromWindow();

@@ -2,6 +2,10 @@
 // that fills a window's background, and TCustomControl's canvas and Paint.
 #include "win/Control.h"
 
+#include "win/GraphicControl.h"
+
+#include <algorithm>
+
 // ---- TControl ----
 
 void TControl::SetParentFont(bool value)
@@ -70,6 +74,40 @@ HBRUSH TWinControl::BackgroundBrush()
     return FBackgroundBrush.get();
 }
 
+void TWinControl::PaintGraphicControls(HDC dc, const RECT& area)
+{
+    for (TControl* c : FControls) {
+        auto graphic = dynamic_cast<TGraphicControl*>(c);
+        if (!graphic || !graphic->Visible()) continue;
+        RECT bounds = graphic->BoundsRect(), meet;
+        if (IntersectRect(&meet, &bounds, &area)) graphic->PaintOn(dc);
+    }
+}
+
+bool TWinControl::PaintGraphicControls(TMessage& m)
+{
+    const bool any = std::any_of(FControls.begin(), FControls.end(),
+                                 [](TControl* c) { return dynamic_cast<TGraphicControl*>(c) != nullptr; });
+    if (!any || !FHandle) return false;
+    if (m.Msg == WM_PRINTCLIENT) {
+        RECT all{0, 0, ClientWidth(), ClientHeight()};
+        PaintGraphicControls(reinterpret_cast<HDC>(m.WParam), all);
+        m.Result = 0;
+        return true;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(FHandle, &ps);
+    try {
+        PaintGraphicControls(dc, ps.rcPaint);
+    } catch (...) {
+        EndPaint(FHandle, &ps);
+        throw;
+    }
+    EndPaint(FHandle, &ps);
+    m.Result = 0;
+    return true;
+}
+
 // ---- TCustomControl ----
 
 class TCustomControl::TControlCanvas : public TCanvas {
@@ -128,12 +166,13 @@ void TCustomControl::WndProc(TMessage& m)
         FCanvas->AttachPaintDC(dc);
         try {
             Paint();
+            FCanvas->SetHandle(nullptr);
+            PaintGraphicControls(dc, ps.rcPaint);
         } catch (...) {
             FCanvas->SetHandle(nullptr);
             EndPaint(HandleIfAllocated(), &ps);
             throw;
         }
-        FCanvas->SetHandle(nullptr);
         EndPaint(HandleIfAllocated(), &ps);
         return;
     }
@@ -141,11 +180,12 @@ void TCustomControl::WndProc(TMessage& m)
         FCanvas->AttachPaintDC(reinterpret_cast<HDC>(m.WParam));
         try {
             Paint();
+            FCanvas->SetHandle(nullptr);
+            PaintGraphicControls(reinterpret_cast<HDC>(m.WParam), ClientRect());
         } catch (...) {
             FCanvas->SetHandle(nullptr);
             throw;
         }
-        FCanvas->SetHandle(nullptr);
         return;
     }
     TWinControl::WndProc(m);

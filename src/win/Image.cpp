@@ -1,6 +1,6 @@
 #include "win/Image.h"
 
-TImage::TImage(TComponent* AOwner) : TCustomControl(AOwner)
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     FParentColor = true;
     FControlStyle = csClickEvents | csDoubleClicks | csOpaque;

@@ -1,9 +1,10 @@
 #pragma once
 // A picture control: shows a bitmap, optionally centred, with one colour (the bitmap's bottom-
 // left pixel) drawn transparent over the control's colour.
-#include "win/Control.h"
+#include "win/GraphicControl.h"
 
-class TImage : public TCustomControl {
+// Drawn by the parent's paint (no window of its own).
+class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
     TBitmap& Picture() { return FPicture; }

@@ -2,7 +2,7 @@
 
 // ---- TLabel ----
 
-TLabel::TLabel(TComponent* AOwner) : TCustomControl(AOwner)
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     FParentColor = true;
     FControlStyle = csClickEvents | csDoubleClicks | csOpaque;
@@ -24,22 +24,6 @@ void TLabel::SetWordWrap(bool value)
 {
     FWordWrap = value;
     Invalidate();
-}
-
-void TLabel::FontChanged()
-{
-    TCustomControl::FontChanged();
-    Invalidate();
-}
-
-void TLabel::WndProc(TMessage& m)
-{
-    // Labels let clicks through to their own handlers but never take the focus.
-    if (m.Msg == WM_MOUSEACTIVATE) {
-        m.Result = MA_NOACTIVATE;
-        return;
-    }
-    TCustomControl::WndProc(m);
 }
 
 void TLabel::Paint()

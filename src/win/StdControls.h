@@ -2,12 +2,13 @@
 // Standard controls: label, push button and one-line edit.
 #include "win/Control.h"
 #include "win/Form.h"
+#include "win/GraphicControl.h"
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
-// A text on the parent's colour; paints itself.
-class TLabel : public TCustomControl {
+// A text on the parent's colour, drawn by the parent's paint (no window of its own).
+class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
     TAlignment Alignment() const { return FAlignment; }
@@ -19,9 +20,6 @@ public:
 
 protected:
     void Paint() override;
-    void TextChanged() override { Invalidate(); }
-    void FontChanged() override;
-    void WndProc(TMessage& message) override;
 
 private:
     TAlignment FAlignment = taLeftJustify;

@@ -101,12 +101,16 @@ TEST(Component, ControlsFreedBeforeTheirParentLeaveItsListAndTheirWindowIsDestro
 {
     std::vector<std::wstring> log;
     auto* form = new LoadedForm(log);
-    HWND labelWnd = form->Label->Handle();
-    ASSERT_TRUE(IsWindow(labelWnd));
-    ASSERT_EQ(form->ControlCount(), 1);
+    auto* edit = new TEdit(form);  // a control with a window of its own (a label has none)
+    edit->SetParent(form);
+    HWND editWnd = edit->Handle();
+    ASSERT_TRUE(IsWindow(editWnd));
+    ASSERT_EQ(form->ControlCount(), 2);
+    TComponent::Free(edit);
+    EXPECT_EQ(form->ControlCount(), 1);
+    EXPECT_FALSE(IsWindow(editWnd));
     TComponent::Free(form->Label);
     EXPECT_EQ(form->ControlCount(), 0);
-    EXPECT_FALSE(IsWindow(labelWnd));
     HWND formWnd = form->Handle();
     TComponent::Free(form);
     EXPECT_FALSE(IsWindow(formWnd));

@@ -42,18 +42,6 @@ bool StampOf(const std::wstring& path, TIconStamp& stamp)
     return true;
 }
 
-BITMAPINFO PictureInfo(int width, int height)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
 // The icon's colour and mask as one picture of 32-bit ARGB: the colour's own alpha where it
 // has one, else opaque where the mask is clear.
 TIconPixels PixelsOfIcon(HICON icon, int width, int height)
@@ -64,11 +52,11 @@ TIconPixels PixelsOfIcon(HICON icon, int width, int height)
     if (!color || !mask) return {};  // a black-and-white icon: none of the shell's small icons
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     TIconPixels pixels(count), masked(count);
-    BITMAPINFO bi = PictureInfo(width, height);
+    BITMAPINFO bi = TopDownBitmapInfo(width, height);
     UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     if (GetDIBits(dc.get(), color.get(), 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS) != height)
         return {};
-    bi = PictureInfo(width, height);
+    bi = TopDownBitmapInfo(width, height);
     if (GetDIBits(dc.get(), mask.get(), 0, static_cast<UINT>(height), masked.data(), &bi, DIB_RGB_COLORS) != height)
         return {};
     bool alpha = false;

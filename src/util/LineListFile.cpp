@@ -398,10 +398,7 @@ LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineL
 {
     state = LineListFileState{};
     state.Read = ReadLineListFile(path, lines, state.Encoding);
-    std::size_t bytes = 0;
-    for (int i = 0; i < lines.Count(); ++i) bytes += TPackedLines::PackedSize(lines[i]);
-    state.Base.Reserve(static_cast<std::size_t>(lines.Count()), bytes);
-    for (int i = 0; i < lines.Count(); ++i) state.Base.Add(lines[i]);
+    state.Base = TPackedLines(lines, static_cast<std::size_t>(lines.Count()));
     return state.Read;
 }
 

@@ -1,19 +1,5 @@
 #include "util/PackedLines.h"
 
-TPackedLines::TPackedLines(const std::vector<std::wstring>& lines)
-{
-    std::size_t bytes = 0;
-    for (const std::wstring& line : lines) bytes += PackedSize(line);
-    Reserve(lines.size(), bytes);
-    for (const std::wstring& line : lines) Add(line);
-}
-
-void TPackedLines::Reserve(std::size_t lines, std::size_t bytes)
-{
-    FEnds.reserve(lines);
-    FBytes.reserve(bytes);
-}
-
 std::size_t TPackedLines::PackedSize(const std::wstring& line)
 {
     std::size_t bytes = 0;

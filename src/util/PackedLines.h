@@ -12,16 +12,24 @@
 class TPackedLines {
 public:
     TPackedLines() = default;
-    TPackedLines(const std::vector<std::wstring>& lines);
-    // Room for lines of that many packed bytes in all (PackedSize), so that adding them does not
-    // hold the text twice while it grows.
-    void Reserve(std::size_t lines, std::size_t bytes);
-    static std::size_t PackedSize(const std::wstring& line);
+    TPackedLines(const std::vector<std::wstring>& lines) : TPackedLines(lines, lines.size()) {}
+    // Packs lines[0], ..., lines[count - 1] of any indexed list. The room is sized first, so that
+    // the text is never held twice while it grows.
+    template <class Lines>
+    TPackedLines(const Lines& lines, std::size_t count)
+    {
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < count; ++i) bytes += PackedSize(lines[i]);
+        FEnds.reserve(count);
+        FBytes.reserve(bytes);
+        for (std::size_t i = 0; i < count; ++i) Add(lines[i]);
+    }
     void Add(const std::wstring& line);
     std::size_t Count() const { return FEnds.size(); }
     std::vector<std::wstring> Unpacked() const;
 
 private:
+    static std::size_t PackedSize(const std::wstring& line);
     std::string FBytes;
     std::vector<std::size_t> FEnds;  // the end of each line in FBytes
 };

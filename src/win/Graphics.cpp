@@ -345,6 +345,18 @@ void TBitmap::ReleaseCanvas()
     FDC.reset();
 }
 
+BITMAPINFO TopDownBitmapInfo(int width, int height)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 void TBitmap::SetSize(int width, int height)
 {
     if (width < 0) width = 0;
@@ -354,13 +366,7 @@ void TBitmap::SetSize(int width, int height)
     FBits = nullptr;
     FWidth = FHeight = 0;
     if (width > 0 && height > 0) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;  // top-down
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bi = TopDownBitmapInfo(width, height);
         FBitmap.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &FBits, nullptr, 0));
         if (FBitmap) {
             FWidth = width;

@@ -194,6 +194,9 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+// The header of a 32-bit picture of that size stored top row first (as DIB sections here are).
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // Copies the part of the bitmap to (x, y), leaving the destination unchanged wherever the
 // bitmap has the key colour. The bitmap itself is not changed.
 void DrawTransparentBitmap(TCanvas& canvas, int x, int y, TBitmap& bitmap, const RECT& part, TColor key);

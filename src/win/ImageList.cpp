@@ -48,13 +48,7 @@ int TImageList::AddPicture(const std::uint32_t* argb)
 {
     const int cx = Width(), cy = Height();
     if (!FHandle || !argb || cx <= 0 || cy <= 0) return -1;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDownBitmapInfo(cx, cy);
     void* bits = nullptr;
     UniqueBitmap picture(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!picture || !bits) return -1;

@@ -1,21 +1,11 @@
 #include "win/PictureStrip.h"
 
+#include "win/Graphics.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-BITMAPINFO StripInfo(int width, int height)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top row first: picture i starts at row i * height
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
 // Blending wants each colour already multiplied by its pixel's alpha.
 std::uint32_t Premultiplied(std::uint32_t argb)
 {
@@ -38,7 +28,8 @@ TPictureStrip::~TPictureStrip()
 bool TPictureStrip::Grow()
 {
     const int capacity = std::max(16, FCapacity * 2);
-    BITMAPINFO bi = StripInfo(FWidth, FHeight * capacity);
+    // Picture i starts at row i * height.
+    BITMAPINFO bi = TopDownBitmapInfo(FWidth, FHeight * capacity);
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return false;

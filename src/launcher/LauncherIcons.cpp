@@ -2,10 +2,9 @@
 
 #include "launcher/Globals.h"
 #include "util/Clock.h"
+#include "util/FileStamp.h"
 #include "util/ShellUtils.h"
-
-#include <shellapi.h>
-
+#include "win/ShellIcons.h"
 
 namespace {
 
@@ -13,20 +12,7 @@ const wchar_t* const PlainFolderKey = L"*folder";  // no path: "*" is not allowe
 
 int AskTheShell(const std::wstring& path, PCIDLIST_ABSOLUTE item)
 {
-    if (!item) return SmallIconIndex(path);
-    SHFILEINFOW info{};
-    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item), 0, &info, sizeof(info),
-                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
-        return NoIconIndex;
-    return info.iIcon;
-}
-
-HIMAGELIST SystemSmallIcons()
-{
-    SHFILEINFOW info{};
-    // Asked for a folder by attributes only: no disk access.
-    return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
-                                                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    return item ? SmallIconIndex(item) : SmallIconIndex(path);
 }
 
 // The size and write time of the file; an empty path has the stamp that never changes.
@@ -34,11 +20,10 @@ bool StampOf(const std::wstring& path, TIconStamp& stamp)
 {
     stamp = TIconStamp{};
     if (path.empty()) return true;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(ExtendedPath(path).c_str(), GetFileExInfoStandard, &data)) return false;
-    stamp.Size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.WriteTime = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                      data.ftLastWriteTime.dwLowDateTime;
+    const TFileStamp file = FileStampOf(ExtendedPath(path));
+    if (!file.Exists) return false;
+    stamp.Size = file.Size;
+    stamp.WriteTime = file.LastWrite;
     return true;
 }
 
@@ -81,7 +66,7 @@ TIconSubject TIconSubject::OfPlainFolder(const std::wstring& path, PCIDLIST_ABSO
 std::wstring IconCacheFilePath() { return DataFolder.empty() ? std::wstring() : AddBackslash(DataFolder) + L"icons.dat"; }
 
 TLauncherIcons::TLauncherIcons(TComponent* AOwner, std::wstring file)
-    : TComponent(AOwner), AskShell(AskTheShell), FFile(std::move(file)), FSystem(SystemSmallIcons()), FImages(nullptr),
+    : TComponent(AOwner), AskShell(AskTheShell), FFile(std::move(file)), FSystem(SystemSmallImages()), FImages(nullptr),
       FCache(16, 16), FToday(IconCacheToday()), FCheckTimer(nullptr)
 {
     if (FSystem) ImageList_GetIconSize(FSystem, &FWidth, &FHeight);

@@ -52,13 +52,6 @@ std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot)
     return folders;
 }
 
-std::uint64_t StampTimeNow()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-}
-
 bool StampsCurrent(const std::vector<std::pair<std::wstring, TFileStamp>>& stamps, std::uint64_t takenAt)
 {
     constexpr std::uint64_t TrustedAge = 2 * 10'000'000ull;  // two seconds

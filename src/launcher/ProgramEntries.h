@@ -34,8 +34,6 @@ struct TProgramEntry {
 // one may leave it as it was: a stamp written less than two seconds before it was taken is not
 // trusted, and the folders are read again.
 bool StampsCurrent(const std::vector<std::pair<std::wstring, TFileStamp>>& stamps, std::uint64_t takenAt);
-// The time now, in FILETIME units.
-std::uint64_t StampTimeNow();
 
 // A damaged or looping folder tree (a junction the listing cannot tell, say) must not hold up
 // the launcher: folders deeper than this below a Programs folder are not read, and no more

@@ -151,7 +151,7 @@ void TProgramSearch::ReadFolders()
         FEntries.resize(FFolderEntries);
         return;
     }
-    FReadAt = StampTimeNow();
+    FReadAt = FileTimeNow();
     ++FFolderReadings;
     TProgramEntryLister lister;
     for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);

@@ -18,3 +18,6 @@ struct TFileStamp {
 
 // The file's stamp now; a file that cannot be looked at counts as not existing.
 TFileStamp FileStampOf(const std::wstring& path);
+
+// The time now (UTC) in the units of a stamp's LastWrite.
+std::uint64_t FileTimeNow();

@@ -1,6 +1,7 @@
 #include "util/IconCache.h"
 
 #include "util/AtomicFile.h"
+#include "util/FileStamp.h"
 
 #include <windows.h>
 
@@ -89,12 +90,7 @@ std::uint32_t Crc32(const char* data, std::size_t size)
 
 std::uint32_t DayOfFileTime(std::uint64_t ticks) { return static_cast<std::uint32_t>(ticks / TicksPerDay); }
 
-std::uint32_t IconCacheToday()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return DayOfFileTime((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
-}
+std::uint32_t IconCacheToday() { return DayOfFileTime(FileTimeNow()); }
 
 // ---- TIconCache ----
 

@@ -1,6 +1,7 @@
 #include "win/ShellTreeView.h"
 
 #include "win/Exceptions.h"
+#include "win/ShellIcons.h"
 #include "win/ShellNames.h"
 #include "win/UpdateScope.h"
 
@@ -160,24 +161,6 @@ bool ShellOrder(const std::unique_ptr<TShellFolder>& a, const std::unique_ptr<TS
 {
     if (a->IsFolder() != b->IsFolder()) return a->IsFolder();
     return StrCmpLogicalW(a->DisplayName().c_str(), b->DisplayName().c_str()) < 0;
-}
-
-int SmallIconIndex(PCIDLIST_ABSOLUTE id)
-{
-    SHFILEINFOW info{};
-    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(id), 0, &info, sizeof(info),
-                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
-        return -1;
-    return info.iIcon;
-}
-
-HIMAGELIST SystemSmallImages()
-{
-    SHFILEINFOW info{};
-    // Asked for a folder by attributes only: no disk access.
-    return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
-                                                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX |
-                                                           SHGFI_SMALLICON));
 }
 
 bool IsWithin(const TTreeNode* node, const TTreeNode* ancestor)

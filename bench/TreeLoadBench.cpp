@@ -1,11 +1,14 @@
 // Where the launcher's start-up time goes: runs the launcher's start-up steps in-process, as
 // the program does, and prints the milliseconds of each step, from the process's creation to
 // the window's first paint (tree, icons and buttons drawn).
-//   bench_tree_load.exe [ROOT]      (ROOT "rfCommonPrograms" by default, "rfPrograms", or a folder)
+//   bench_tree_load.exe [ROOT] [--no-hooks]
+//                                   (ROOT "rfCommonPrograms" by default, "rfPrograms", or a folder)
 // After the window is shown, the messages are handled as the launcher's modal run handles them
 // until nothing in the window waits to be painted (what bench_startup calls painted), and the
 // time of each kind of message (by message and window class) is printed apart: where the time
-// between visible and painted goes.
+// between visible and painted goes. The messages sent meanwhile are timed through hooks; under
+// Wine each hooked message costs a round trip to the server, so those figures are upper bounds
+// and the steps around them grow too: --no-hooks leaves them out for the plain times.
 #include "BenchSupport.h"
 
 #include "framework/FormManager.h"
@@ -21,7 +24,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,10 +205,11 @@ private:
 
 // Handles the messages as the modal run does until the watcher has seen the window painted;
 // prints the time of each kind of message handled, and of taking them from the queue.
-void RunUntilPainted(Watcher& watcher, double shownAt)
+void RunUntilPainted(Watcher& watcher, double shownAt, bool hooks)
 {
     std::map<std::string, Kind> kinds;
-    SentMessages sent;
+    std::optional<SentMessages> sent;
+    if (hooks) sent.emplace();
     const double start = NowMs();
     double peeking = 0, waiting = 0;
     for (;;) {
@@ -234,7 +240,7 @@ void RunUntilPainted(Watcher& watcher, double shownAt)
         std::printf("  %-32s %7.1f ms (%d)\n", key.c_str(), kind.Ms, kind.Count);
     std::printf("  %-32s %7.1f ms\n", "taking messages (driver, sent)", peeking);
     std::printf("  %-32s %7.1f ms\n", "waiting", waiting);
-    sent.Print();
+    if (sent) sent->Print();
     std::printf("  %-32s %7.1f ms\n", "(watcher: shown to visible)", watcher.VisibleAt() - shownAt);
     std::printf("  %-32s %7.1f ms\n", "(watcher: visible to painted)", watcher.PaintedAt() - watcher.VisibleAt());
 }
@@ -243,7 +249,12 @@ void RunUntilPainted(Watcher& watcher, double shownAt)
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::wstring root = argc > 1 ? argv[1] : L"rfCommonPrograms";
+    std::wstring root = L"rfCommonPrograms";
+    bool hooks = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wcscmp(argv[i], L"--no-hooks") == 0) hooks = false;
+        else root = argv[i];
+    }
     return TApplication::RunGuarded([&] {
         Steps steps;
         TApplication app;
@@ -272,12 +283,13 @@ int wmain(int argc, wchar_t** argv)
                     handler(sender);
                     steps.Mark("  show handler");
                 };
-                SentMessages sent;
+                std::optional<SentMessages> sent;
+                if (hooks) sent.emplace();
                 MainForm->Show();
                 steps.Mark("window shown");
-                sent.Print();
+                if (sent) sent->Print();
             }
-            RunUntilPainted(watcher, shownAt);
+            RunUntilPainted(watcher, shownAt, hooks);
             steps.Mark("messages until painted");
             std::printf("%-34s %7.1f ms\n", "main to first paint", steps.Total());
             ExitSequence();

@@ -27,10 +27,17 @@ std::wstring DecodeCodePage(UINT codePage, const char* data, size_t size)
 {
     if (size == 0 || size > INT_MAX) return std::wstring();
     const int length = static_cast<int>(size);
-    int needed = MultiByteToWideChar(codePage, 0, data, length, nullptr, 0);
-    if (needed <= 0) return std::wstring();
-    std::wstring text(static_cast<size_t>(needed), L'\0');
-    int got = MultiByteToWideChar(codePage, 0, data, length, &text[0], needed);
+    // No code page gives more UTF-16 units than it has bytes (UTF-8's four bytes give two), so
+    // one pass fills room of that size instead of a first pass that only measures. Should a
+    // code page need more after all, it is measured.
+    std::wstring text(size, L'\0');
+    int got = MultiByteToWideChar(codePage, 0, data, length, &text[0], length);
+    if (got <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        const int needed = MultiByteToWideChar(codePage, 0, data, length, nullptr, 0);
+        if (needed <= 0) return std::wstring();
+        text.assign(static_cast<size_t>(needed), L'\0');
+        got = MultiByteToWideChar(codePage, 0, data, length, &text[0], needed);
+    }
     text.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return text;
 }
@@ -85,11 +92,15 @@ void SplitLines(const std::wstring& text, TStrings& lines)
     // Room for all the lines at once: a long list grown step by step holds its old and new
     // room at once, about twice its size, at the peak of the program's memory.
     lines.Reserve(lines.Count() + CountLines(text));
+    // One buffer for every line: the list copies it, so a string per line would be made and
+    // freed again for each line of a long history.
+    std::wstring line;
     size_t start = 0, i = 0;
     while (i < text.size()) {
         wchar_t c = text[i];
         if (c == L'\r' || c == L'\n') {
-            lines.Add(text.substr(start, i - start));
+            line.assign(text, start, i - start);
+            lines.Add(line);
             if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
             start = ++i;
         } else {

@@ -12,17 +12,22 @@ std::size_t TPackedLines::PackedSize(const std::wstring& line)
 
 void TPackedLines::Add(const std::wstring& line)
 {
+    // Written through a pointer into room made at once: a byte appended at a time costs a call
+    // and a check each in a build optimised for size.
+    const std::size_t at = FBytes.size();
+    FBytes.resize(at + PackedSize(line));
+    char* out = &FBytes[0] + at;
     for (wchar_t ch : line) {
         const auto unit = static_cast<std::uint32_t>(static_cast<std::uint16_t>(ch));
         if (unit < 0x80) {
-            FBytes.push_back(static_cast<char>(unit));
+            *out++ = static_cast<char>(unit);
         } else if (unit < 0x800) {
-            FBytes.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-            FBytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
         } else {
-            FBytes.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-            FBytes.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-            FBytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
         }
     }
     FEnds.push_back(FBytes.size());

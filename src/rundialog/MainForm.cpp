@@ -208,9 +208,10 @@ void TMainForm::CreateParams(TCreateParams& params)
 
 void TMainForm::FormCreate(TObject*)
 {
-    ListBox1->BeginUpdate();
-    LoadLineListFile(FHistoryFile, ListBox1->Items(), FHistoryFileState);
-    ListBox1->EndUpdate();
+    // Read as the file's bytes: only the rows that are drawn are ever decoded.
+    auto history = std::make_unique<TFileLineList>();
+    LoadLineListFile(FHistoryFile, *history, FHistoryFileState);
+    ListBox1->SetLines(std::move(history));
 
     std::wstring runFile;
     // A value that cannot be read (another registry type) counts as absent; "Ok" writes it anew.

@@ -11,15 +11,6 @@ bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to)
 
 namespace {
 
-const char Utf8Mark[] = "\xEF\xBB\xBF";
-const char Utf16LEMark[] = "\xFF\xFE";
-const char Utf16BEMark[] = "\xFE\xFF";
-
-bool StartsWith(const std::string& bytes, const char* mark, size_t length)
-{
-    return bytes.size() >= length && bytes.compare(0, length, mark, length) == 0;
-}
-
 // Code-page text to UTF-16. Without MB_ERR_INVALID_CHARS the system never refuses input: bad
 // sequences come out as replacement characters. The size limit of the files keeps the length
 // far below INT_MAX.
@@ -42,17 +33,6 @@ std::wstring DecodeCodePage(UINT codePage, const char* data, size_t size)
     return text;
 }
 
-std::wstring DecodeUtf16(const char* data, size_t size, bool bigEndian)
-{
-    std::wstring text(size / 2, L'\0');  // an odd last byte has no partner and is dropped
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char first = static_cast<unsigned char>(data[2 * i]);
-        unsigned char second = static_cast<unsigned char>(data[2 * i + 1]);
-        text[i] = bigEndian ? static_cast<wchar_t>((first << 8) | second) : static_cast<wchar_t>((second << 8) | first);
-    }
-    return text;
-}
-
 void AppendCodePage(std::string& out, UINT codePage, const std::wstring& text)
 {
     if (text.empty() || text.size() > INT_MAX / 4) return;
@@ -72,42 +52,6 @@ void AppendUtf16(std::string& out, const std::wstring& text, bool bigEndian)
         out += bigEndian ? high : low;
         out += bigEndian ? low : high;
     }
-}
-
-// The number of lines that SplitLines makes of the text.
-int CountLines(const std::wstring& text)
-{
-    int count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != L'\r' && text[i] != L'\n') continue;
-        ++count;
-        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-    }
-    const bool open = !text.empty() && text.back() != L'\r' && text.back() != L'\n';
-    return count + (open ? 1 : 0);
-}
-
-void SplitLines(const std::wstring& text, TStrings& lines)
-{
-    // Room for all the lines at once: a long list grown step by step holds its old and new
-    // room at once, about twice its size, at the peak of the program's memory.
-    lines.Reserve(lines.Count() + CountLines(text));
-    // One buffer for every line: the list copies it, so a string per line would be made and
-    // freed again for each line of a long history.
-    std::wstring line;
-    size_t start = 0, i = 0;
-    while (i < text.size()) {
-        wchar_t c = text[i];
-        if (c == L'\r' || c == L'\n') {
-            line.assign(text, start, i - start);
-            lines.Add(line);
-            if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) lines.Add(text.substr(start));
 }
 
 // The text through the code page and back without flags: what a code page that takes no
@@ -151,42 +95,25 @@ TextEncoding EncodingForWriting(const TStrings& lines, TextEncoding found)
 }
 
 namespace {
-// The text of a line-list file's bytes and the encoding it was found in; cut tells whether the
-// text stopped before the end of the bytes (a NUL, or the dangling last byte of UTF-16).
-std::wstring DecodeLineListText(const std::string& bytes, TextEncoding& encoding, bool& cut)
+// Replaces the lines with those of the layout, decoded one by one through one buffer.
+void FillLines(const std::string& bytes, const LineListLayout& layout, TStrings& lines)
 {
-    encoding = TextEncoding::Ansi;
-    std::wstring text;
-    // The text ends at the first NUL, which is cut off before decoding so that a file of zeros
-    // costs nothing. A zero byte is a NUL in UTF-8 and in every ANSI code page (no lead or trail
-    // byte is 0); in UTF-16 it takes a zero code unit.
-    const bool utf16LE = StartsWith(bytes, Utf16LEMark, 2), utf16BE = StartsWith(bytes, Utf16BEMark, 2);
-    if (utf16LE || utf16BE) {
-        encoding = utf16BE ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-        size_t end = 2;
-        while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
-        cut = end < bytes.size();
-        text = DecodeUtf16(bytes.data() + 2, end - 2, utf16BE);
-    } else {
-        const bool utf8 = StartsWith(bytes, Utf8Mark, 3);
-        if (utf8) encoding = TextEncoding::Utf8;
-        const size_t start = utf8 ? 3 : 0;
-        size_t end = bytes.find('\0', start);
-        if (end == std::string::npos) end = bytes.size();
-        cut = end < bytes.size();
-        text = DecodeCodePage(utf8 ? CP_UTF8 : CP_ACP, bytes.data() + start, end - start);
+    lines.Clear();
+    lines.Reserve(static_cast<int>(layout.Lines.size()));
+    std::wstring line;
+    for (const LineSpan& span : layout.Lines) {
+        DecodeLine(bytes, layout.Encoding, span, line);
+        lines.Add(line);
     }
-    return text;
 }
 
-// As DecodeLineList, with cut as above.
+// As DecodeLineList, with cut telling whether the text stopped before the end of the bytes.
 TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines, bool& cut)
 {
-    TextEncoding encoding;
-    const std::wstring text = DecodeLineListText(bytes, encoding, cut);
-    lines.Clear();
-    SplitLines(text, lines);
-    return encoding;
+    const LineListLayout layout = FindLines(bytes);
+    FillLines(bytes, layout, lines);
+    cut = layout.Cut;
+    return layout.Encoding;
 }
 }  // namespace
 
@@ -198,13 +125,7 @@ TextEncoding DecodeLineList(const std::string& bytes, TStrings& lines)
 
 std::string EncodeLineList(const TStrings& lines, TextEncoding encoding)
 {
-    std::string out;
-    switch (encoding) {
-    case TextEncoding::Ansi: break;
-    case TextEncoding::Utf8: out.assign(Utf8Mark, 3); break;
-    case TextEncoding::Utf16LE: out.assign(Utf16LEMark, 2); break;
-    case TextEncoding::Utf16BE: out.assign(Utf16BEMark, 2); break;
-    }
+    std::string out = MarkOf(encoding);
     // One entry at a time: the lengths that the conversion calls take stay small.
     for (int i = 0; i < lines.Count(); ++i) {
         std::wstring line = lines[i] + L"\r\n";
@@ -259,10 +180,7 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
     const LineListResult read = ReadListFileBytes(path, bytes);
     if (read != LineListResult::Ok) return read;
     bool cut = false;
-    const std::wstring text = DecodeLineListText(bytes, encoding, cut);
-    // The bytes go before the lines are made: a long list never holds both at once.
-    std::string().swap(bytes);
-    SplitLines(text, lines);
+    encoding = DecodeLineList(bytes, lines, cut);
     return cut ? LineListResult::Cut : LineListResult::Ok;
 }
 
@@ -376,7 +294,11 @@ std::vector<std::wstring> LinesOf(const TStrings& list)
 {
     std::vector<std::wstring> lines;
     lines.reserve(static_cast<size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+    std::wstring line;
+    for (int i = 0; i < list.Count(); ++i) {
+        list.CopyString(i, line);
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -394,10 +316,10 @@ LineListResult WriteLineListFile(const std::wstring& path, const TStrings& lines
 
 bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage)
 {
-    if (StartsWith(bytes, Utf16LEMark, 2) || StartsWith(bytes, Utf16BEMark, 2)) return true;
-    const bool utf8 = StartsWith(bytes, Utf8Mark, 3);
-    const UINT codePage = utf8 ? CP_UTF8 : ansiCodePage;
-    const size_t start = utf8 ? 3 : 0;
+    size_t start = 0;
+    const TextEncoding encoding = MarkedEncoding(bytes, start);
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) return true;
+    const UINT codePage = encoding == TextEncoding::Utf8 ? CP_UTF8 : ansiCodePage;
     size_t end = bytes.find('\0', start);
     if (end == std::string::npos) end = bytes.size();
     std::string again;
@@ -405,12 +327,51 @@ bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage)
     return bytes.compare(start, end - start, again) == 0;
 }
 
-LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state)
+namespace {
+// Reads the file's bytes into the state's base and finds their lines; Ok or Cut with the layout,
+// else the list must be empty.
+LineListResult ReadBase(const std::wstring& path, LineListFileState& state, LineListLayout& layout)
 {
     state = LineListFileState{};
-    state.Read = ReadLineListFile(path, lines, state.Encoding);
-    state.Base = TPackedLines(lines, static_cast<std::size_t>(lines.Count()));
+    std::string bytes;
+    state.Read = ReadListFileBytes(path, bytes);
+    if (state.Read != LineListResult::Ok) return state.Read;
+    layout = FindLines(bytes);
+    state.Encoding = layout.Encoding;
+    if (layout.Cut) state.Read = LineListResult::Cut;
+    state.Base = std::make_shared<const std::string>(std::move(bytes));
     return state.Read;
+}
+}  // namespace
+
+LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state)
+{
+    LineListLayout layout;
+    if (ReadBase(path, state, layout) == LineListResult::Ok || state.Read == LineListResult::Cut)
+        FillLines(*state.Base, layout, lines);
+    else
+        lines.Clear();
+    return state.Read;
+}
+
+LineListResult LoadLineListFile(const std::wstring& path, TFileLineList& lines, LineListFileState& state)
+{
+    LineListLayout layout;
+    if (ReadBase(path, state, layout) == LineListResult::Ok || state.Read == LineListResult::Cut)
+        lines.SetSource(state.Base, layout);
+    else
+        lines.Clear();
+    return state.Read;
+}
+
+std::vector<std::wstring> BaseLines(const LineListFileState& state)
+{
+    std::vector<std::wstring> lines;
+    if (!state.Base) return lines;
+    const LineListLayout layout = FindLines(*state.Base);
+    lines.reserve(layout.Lines.size());
+    for (const LineSpan& span : layout.Lines) lines.push_back(DecodeLine(*state.Base, layout.Encoding, span));
+    return lines;
 }
 
 LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state, LineKey key)
@@ -442,7 +403,7 @@ LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineL
         const TextEncoding found = DecodeLineList(bytes, disk, cut);
         damaged = cut || !LineListBytesRoundTrip(bytes, CP_ACP);
         if (!damaged) {
-            written = MergeLineLists(state.Base.Unpacked(), mine, LinesOf(disk), key);
+            written = MergeLineLists(BaseLines(state), mine, LinesOf(disk), key);
             encoding = found;
         }
         break;
@@ -453,11 +414,12 @@ LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineL
     TStringList list;
     Fill(list, written);
     encoding = EncodingForWriting(list, encoding);
-    const LineListResult result = ReplaceListFile(path, EncodeLineList(list, encoding), damaged);
+    auto newBytes = std::make_shared<const std::string>(EncodeLineList(list, encoding));
+    const LineListResult result = ReplaceListFile(path, *newBytes, damaged);
     if (result != LineListResult::Ok) return result;
     Fill(lines, written);
     state.Encoding = encoding;
     state.Read = LineListResult::Ok;
-    state.Base = TPackedLines(written);
+    state.Base = std::move(newBytes);
     return result;
 }

@@ -64,14 +64,14 @@
 //
 // None of these functions throws for an I/O failure; they answer with a LineListResult.
 #include "util/LineListMerge.h"
-#include "util/PackedLines.h"
+#include "util/FileLineList.h"
+#include "util/LineListLayout.h"
 #include "win/StringList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-
-enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 enum class LineListResult {
     Ok,
@@ -127,13 +127,19 @@ struct LineListFileState {
     TextEncoding Encoding = TextEncoding::Ansi;
     // How the read went; a file not read, or not whole, is kept by the save (see Saving above).
     LineListResult Read = LineListResult::NotFound;
-    // The lines as read, or as last saved: the base against which the run's changes are found.
-    // Packed: a long history is held once as the program's list and once here.
-    TPackedLines Base;
+    // The file's bytes as read, or as last saved: their lines are the base against which the
+    // run's changes are found. Shared with a TFileLineList read from them: a long history is
+    // held once, as bytes. Null when nothing was read.
+    std::shared_ptr<const std::string> Base;
 };
+
+// The lines of the base.
+std::vector<std::wstring> BaseLines(const LineListFileState& state);
 
 // Reads the file into lines (ReadLineListFile) and fills the state for the save.
 LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state);
+// The same into a list that decodes each line when it is first asked for.
+LineListResult LoadLineListFile(const std::wstring& path, TFileLineList& lines, LineListFileState& state);
 // Saves the lines, merged with the file as it is now (see Saving above); key tells which lines
 // are the same entry. Ok, after which lines and state hold what was written (objects attached
 // to the lines are dropped), or WriteFailed, with lines and state as they were.

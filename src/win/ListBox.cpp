@@ -7,39 +7,46 @@
 // The list's texts; each change is passed on to the window by the list box.
 class TListBox::TItems : public TStrings {
 public:
-    explicit TItems(TListBox* owner) : FOwner(owner) {}
+    explicit TItems(TListBox* owner) : FOwner(owner), FList(std::make_unique<TStringList>()) {}
 
-    int Count() const override { return FList.Count(); }
-    const std::wstring& Strings(int index) const override { return FList.Strings(index); }
+    int Count() const override { return FList->Count(); }
+    const std::wstring& Strings(int index) const override { return FList->Strings(index); }
+    void CopyString(int index, std::wstring& text) const override { FList->CopyString(index, text); }
     void SetStrings(int index, const std::wstring& text) override
     {
-        FList.SetStrings(index, text);
+        FList->SetStrings(index, text);
         FOwner->ItemChanged(index);
     }
-    TObject* Objects(int index) const override { return FList.Objects(index); }
-    void SetObjects(int index, TObject* object) override { FList.SetObjects(index, object); }
+    TObject* Objects(int index) const override { return FList->Objects(index); }
+    void SetObjects(int index, TObject* object) override { FList->SetObjects(index, object); }
     void Insert(int index, const std::wstring& text, TObject* object = nullptr) override
     {
-        FList.Insert(index, text, object);
+        FList->Insert(index, text, object);
         FOwner->ItemInserted(index);
     }
     void Delete(int index) override
     {
-        FList.Delete(index);
+        FList->Delete(index);
         FOwner->ItemDeleted(index);
     }
     void Clear() override
     {
-        FList.Clear();
+        FList->Clear();
         FOwner->ItemsChanged();
     }
-    void Reserve(int count) override { FList.Reserve(count); }
+    void Reserve(int count) override { FList->Reserve(count); }
+
+    void Replace(std::unique_ptr<TStrings> list)
+    {
+        FList = std::move(list);
+        FOwner->ItemsChanged();
+    }
 
     int UpdateCount = 0;
 
 private:
     TListBox* FOwner;
-    TStringList FList;
+    std::unique_ptr<TStrings> FList;
 };
 
 // ---- the canvas ----
@@ -102,6 +109,11 @@ TStrings& TListBox::Items() { return *FItems; }
 const TStrings& TListBox::Items() const { return *FItems; }
 
 int TListBox::Count() const { return FItems->Count(); }
+
+void TListBox::SetLines(std::unique_ptr<TStrings> lines)
+{
+    if (lines) FItems->Replace(std::move(lines));
+}
 
 void TListBox::BeginUpdate() { ++FItems->UpdateCount; }
 
@@ -190,8 +202,12 @@ void TListBox::SetItemHeight(int height)
 
 int TListBox::FindExact(const std::wstring& text) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (SameText(FItems->Strings(i), text)) return i;
+    // Through one copy: a list that makes its texts on demand keeps none of them for this.
+    std::wstring item;
+    for (int i = 0; i < Count(); ++i) {
+        FItems->CopyString(i, item);
+        if (SameText(item, text)) return i;
+    }
     return -1;
 }
 

@@ -31,6 +31,9 @@ public:
     TStrings& Items();
     const TStrings& Items() const;
     int Count() const;
+    // Keeps the rows' texts in the given list from now on (the old ones go): a list that makes
+    // its texts on demand, say. The window is told the new row count.
+    void SetLines(std::unique_ptr<TStrings> lines);
     // Between these the window is told nothing; EndUpdate gives it the new row count at once
     // (the selection is cleared then). Calls nest.
     void BeginUpdate();

@@ -54,7 +54,12 @@ void TStrings::Assign(const TStrings& source)
 
 void TStrings::AddStrings(const TStrings& source)
 {
-    for (int i = 0; i < source.Count(); ++i) AddObject(source.Strings(i), source.Objects(i));
+    Reserve(Count() + source.Count());
+    std::wstring text;
+    for (int i = 0; i < source.Count(); ++i) {
+        source.CopyString(i, text);
+        AddObject(text, source.Objects(i));
+    }
 }
 
 std::wstring TStrings::Text() const

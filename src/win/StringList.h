@@ -9,6 +9,9 @@ class TStrings : public TObject {
 public:
     virtual int Count() const = 0;
     virtual const std::wstring& Strings(int index) const = 0;
+    // The item's text copied into text; a list that makes its texts on demand makes this one
+    // without keeping it, for a pass over all items that keeps none of them.
+    virtual void CopyString(int index, std::wstring& text) const { text = Strings(index); }
     virtual void SetStrings(int index, const std::wstring& text) = 0;
     virtual TObject* Objects(int index) const = 0;
     virtual void SetObjects(int index, TObject* object) = 0;

@@ -513,7 +513,7 @@ TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
     DeleteFileW(path.c_str());
     LineListFileState state;
     state.Read = LineListResult::Cut;
-    state.Base = TPackedLines({L"a"});
+    state.Base = std::make_shared<const std::string>("a\r\n");
     EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
     EXPECT_EQ(orbtest::ReadFileBytes(path), "neu\r\n");
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
@@ -752,7 +752,7 @@ TEST(LineListFile, ASaveKeepsWhatAnotherRunWroteSinceThisOneReadTheFile)
                                             "\xE6\x97\xA5\xE6\x9C\xAC\tC:\\x.exe\r\nY\tC:\\y.exe\r\n");
     // The run goes on with what it wrote.
     EXPECT_EQ(Items(first), merged);
-    EXPECT_EQ(firstState.Base.Unpacked(), merged);
+    EXPECT_EQ(BaseLines(firstState), merged);
     EXPECT_EQ(firstState.Encoding, TextEncoding::Utf8);
 
     // Running on, the first run removes the entry the second added, while a third appends; the

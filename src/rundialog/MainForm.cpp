@@ -211,6 +211,7 @@ void TMainForm::FormCreate(TObject*)
     // Read as the file's bytes: only the rows that are drawn are ever decoded.
     auto history = std::make_unique<TFileLineList>();
     LoadLineListFile(FHistoryFile, *history, FHistoryFileState);
+    FHistoryLines = history.get();
     ListBox1->SetLines(std::move(history));
 
     std::wstring runFile;

@@ -49,6 +49,8 @@ public:
     const std::wstring& HistoryFile() const { return FHistoryFile; }
     // The icons of the history rows, asked of the shell once the dialog is idle.
     THistoryIcons& HistoryIcons() { return *FHistoryIcons; }
+    // The history's rows as the list box keeps them (it owns them).
+    const TFileLineList& HistoryLines() const { return *FHistoryLines; }
 
     // The handlers of the window's design.
     void FormCreate(TObject* Sender);
@@ -82,6 +84,7 @@ private:
 
     std::wstring FHistoryFile;
     std::unique_ptr<THistoryIcons> FHistoryIcons;
+    TFileLineList* FHistoryLines = nullptr;
     // How runfiles.dat was read, and the history as read: the save merges this run's changes
     // into the file as another dialog may have left it, sets a damaged one aside, and leaves one
     // that could not be read alone (SaveLineListFile).

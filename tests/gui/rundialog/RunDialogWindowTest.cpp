@@ -279,6 +279,12 @@ TEST_F(RunDialog, OnlyTheRowsOnScreenAreDrawnOfALongHistoryAndTheirIconsAskedOnc
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(Form->HistoryIcons().Pending());
     const size_t shown = drawn.size();
+    // Only the rows drawn (and the two the test read or set) were decoded; a search of the
+    // whole list for a path decodes the rest without keeping them.
+    const int held = Form->HistoryLines().HeldAsText();
+    EXPECT_LE(held, visible + 2);
+    EXPECT_EQ(Form->ListBox1->FindExact(L"c:\\programme\\hersteller 9998\\werkzeug.exe"), 9998);
+    EXPECT_EQ(Form->HistoryLines().HeldAsText(), held);
     // Once idle: each row on screen asked once, and drawn again with its icon.
     ASSERT_TRUE(PumpUntil([this] { return !Form->HistoryIcons().Pending(); }));
     Application->ProcessMessages();

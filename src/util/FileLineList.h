@@ -13,10 +13,10 @@
 class TFileLineList : public TStrings {
 public:
     // Replaces the list with the lines of the layout, found in the bytes (which are shared, not
-    // copied).
-    void SetSource(std::shared_ptr<const std::string> bytes, const LineListLayout& layout);
+    // copied); the layout's lines are taken over.
+    void SetSource(std::shared_ptr<const std::string> bytes, LineListLayout&& layout);
 
-    int Count() const override { return static_cast<int>(FLines.size()); }
+    int Count() const override { return static_cast<int>(FSpans.size()); }
     const std::wstring& Strings(int index) const override;
     void CopyString(int index, std::wstring& text) const override;
     void SetStrings(int index, const std::wstring& text) override;
@@ -31,14 +31,16 @@ public:
     int HeldAsText() const;
 
 private:
-    struct Line {
-        LineSpan Span;
-        // Null until the line is first asked for; a line inserted or changed has it at once.
-        mutable std::unique_ptr<std::wstring> Text;
-        TObject* Object = nullptr;
-    };
-    const Line& At(int index) const;
+    void CheckIndex(int index) const;
+    // The texts and objects by line are made only once the first is needed: a list that is
+    // only shown costs its spans alone until its first row is drawn.
+    void NeedTexts() const;
+    void NeedObjects();
+
     std::shared_ptr<const std::string> FBytes;
     TextEncoding FEncoding = TextEncoding::Ansi;
-    std::vector<Line> FLines;
+    std::vector<LineSpan> FSpans;
+    // Null until the line is first asked for; a line inserted or changed has it at once.
+    mutable std::vector<std::unique_ptr<std::wstring>> FTexts;
+    std::vector<TObject*> FObjects;
 };

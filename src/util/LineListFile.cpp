@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <climits>
+#include <memory>
 
 bool (*LineListBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
 bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to) = nullptr;
@@ -140,6 +141,8 @@ std::string EncodeLineList(const TStrings& lines, TextEncoding encoding)
 }
 
 namespace {
+constexpr size_t ReadChunk = 64 * 1024;
+
 // The bytes of the file: Ok, NotFound, TooLarge or ReadFailed.
 LineListResult ReadListFileBytes(const std::wstring& path, std::string& bytes)
 {
@@ -151,23 +154,28 @@ LineListResult ReadListFileBytes(const std::wstring& path, std::string& bytes)
         return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? LineListResult::NotFound
                                                                                 : LineListResult::ReadFailed;
     }
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return LineListResult::ReadFailed;
-    if (static_cast<uint64_t>(size.QuadPart) > MaxLineListFileSize) return LineListResult::TooLarge;
+    LARGE_INTEGER sizeSeen;
+    if (!GetFileSizeEx(file.get(), &sizeSeen) || sizeSeen.QuadPart < 0) return LineListResult::ReadFailed;
+    if (static_cast<uint64_t>(sizeSeen.QuadPart) > MaxLineListFileSize) return LineListResult::TooLarge;
 
-    // Read no more than the size seen: a file that grows meanwhile cannot pass the limit.
-    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
+    // Read no more than the size seen: a file that grows meanwhile cannot pass the limit. Read
+    // through a small buffer into room reserved at once: filling the room with zeros first
+    // would touch every new page of a long history twice, and new pages are what a read of it
+    // costs most.
+    const size_t size = static_cast<size_t>(sizeSeen.QuadPart);
+    bytes.reserve(size);
+    const size_t chunk = size < ReadChunk ? size : ReadChunk;
+    std::unique_ptr<char[]> buffer(new char[chunk ? chunk : 1]);
+    while (bytes.size() < size) {
         DWORD part = 0;
-        if (!ReadFile(file.get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &part, nullptr)) {
+        const size_t want = size - bytes.size() < chunk ? size - bytes.size() : chunk;
+        if (!ReadFile(file.get(), buffer.get(), static_cast<DWORD>(want), &part, nullptr)) {
             bytes.clear();
             return LineListResult::ReadFailed;
         }
         if (part == 0) break;  // the file shrank meanwhile
-        got += part;
+        bytes.append(buffer.get(), part);
     }
-    bytes.resize(got);
     return LineListResult::Ok;
 }
 }  // namespace
@@ -358,7 +366,7 @@ LineListResult LoadLineListFile(const std::wstring& path, TFileLineList& lines, 
 {
     LineListLayout layout;
     if (ReadBase(path, state, layout) == LineListResult::Ok || state.Read == LineListResult::Cut)
-        lines.SetSource(state.Base, layout);
+        lines.SetSource(state.Base, std::move(layout));
     else
         lines.Clear();
     return state.Read;

@@ -4,9 +4,13 @@
 
 #include <windows.h>
 
+#include <memory>
+
 bool (*AtomicFileBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
 
 namespace {
+
+constexpr size_t ReadChunk = 64 * 1024;
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -52,19 +56,24 @@ WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, s
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return WholeFileResult::ReadFailed;
     if (static_cast<std::uint64_t>(size.QuadPart) > maxSize) return WholeFileResult::TooLarge;
-    // No more than the size seen: a file that grows meanwhile cannot pass the limit.
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t got = 0;
-    while (got < bytes.size()) {
+    // No more than the size seen: a file that grows meanwhile cannot pass the limit. Read
+    // through a small buffer into room reserved at once: filling the room with zeros first
+    // would touch every new page of a large file twice, and new pages are what reading it
+    // costs most.
+    const size_t total = static_cast<size_t>(size.QuadPart);
+    const size_t chunk = total < ReadChunk ? total : ReadChunk;
+    bytes.reserve(total);
+    std::unique_ptr<char[]> buffer(new char[chunk ? chunk : 1]);
+    while (bytes.size() < total) {
         DWORD part = 0;
-        if (!ReadFile(file.get(), &bytes[got], static_cast<DWORD>(bytes.size() - got), &part, nullptr)) {
+        const size_t want = total - bytes.size() < chunk ? total - bytes.size() : chunk;
+        if (!ReadFile(file.get(), buffer.get(), static_cast<DWORD>(want), &part, nullptr)) {
             bytes.clear();
             return WholeFileResult::ReadFailed;
         }
         if (part == 0) break;  // the file shrank meanwhile: what is left tells (a check fails)
-        got += part;
+        bytes.append(buffer.get(), part);
     }
-    bytes.resize(got);
     return WholeFileResult::Ok;
 }
 

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 #include <climits>
-#include <memory>
 
 bool (*LineListBeforeReplace)(const std::wstring& temporaryPath) = nullptr;
 bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to) = nullptr;
@@ -141,42 +140,16 @@ std::string EncodeLineList(const TStrings& lines, TextEncoding encoding)
 }
 
 namespace {
-constexpr size_t ReadChunk = 64 * 1024;
-
 // The bytes of the file: Ok, NotFound, TooLarge or ReadFailed.
 LineListResult ReadListFileBytes(const std::wstring& path, std::string& bytes)
 {
-    bytes.clear();
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        DWORD error = GetLastError();
-        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? LineListResult::NotFound
-                                                                                : LineListResult::ReadFailed;
+    switch (ReadWholeFile(path, MaxLineListFileSize, bytes)) {
+    case WholeFileResult::Ok: return LineListResult::Ok;
+    case WholeFileResult::NotFound: return LineListResult::NotFound;
+    case WholeFileResult::TooLarge: return LineListResult::TooLarge;
+    case WholeFileResult::ReadFailed: break;
     }
-    LARGE_INTEGER sizeSeen;
-    if (!GetFileSizeEx(file.get(), &sizeSeen) || sizeSeen.QuadPart < 0) return LineListResult::ReadFailed;
-    if (static_cast<uint64_t>(sizeSeen.QuadPart) > MaxLineListFileSize) return LineListResult::TooLarge;
-
-    // Read no more than the size seen: a file that grows meanwhile cannot pass the limit. Read
-    // through a small buffer into room reserved at once: filling the room with zeros first
-    // would touch every new page of a long history twice, and new pages are what a read of it
-    // costs most.
-    const size_t size = static_cast<size_t>(sizeSeen.QuadPart);
-    bytes.reserve(size);
-    const size_t chunk = size < ReadChunk ? size : ReadChunk;
-    std::unique_ptr<char[]> buffer(new char[chunk ? chunk : 1]);
-    while (bytes.size() < size) {
-        DWORD part = 0;
-        const size_t want = size - bytes.size() < chunk ? size - bytes.size() : chunk;
-        if (!ReadFile(file.get(), buffer.get(), static_cast<DWORD>(want), &part, nullptr)) {
-            bytes.clear();
-            return LineListResult::ReadFailed;
-        }
-        if (part == 0) break;  // the file shrank meanwhile
-        bytes.append(buffer.get(), part);
-    }
-    return LineListResult::Ok;
+    return LineListResult::ReadFailed;
 }
 }  // namespace
 

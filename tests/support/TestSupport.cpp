@@ -309,6 +309,13 @@ std::string ReadFileBytes(const std::wstring& path)
     return out;
 }
 
+std::vector<std::wstring> ItemsOf(const TStrings& list)
+{
+    std::vector<std::wstring> items;
+    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+    return items;
+}
+
 std::string Ansi(const std::wstring& text)
 {
     int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);

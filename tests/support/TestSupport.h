@@ -4,6 +4,7 @@
 // capture.
 #include "win/Graphics.h"
 #include "win/SideEffects.h"
+#include "win/StringList.h"
 
 class TForm;
 
@@ -149,6 +150,8 @@ private:
 void DeleteTree(const std::wstring& folder);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
+// The list's texts in order.
+std::vector<std::wstring> ItemsOf(const TStrings& list);
 // The text in the system's ANSI code page, as a list file written in it holds it.
 std::string Ansi(const std::wstring& text);
 

@@ -14,12 +14,7 @@ namespace {
 
 using Lines = std::vector<std::wstring>;
 
-Lines Items(const TStrings& list)
-{
-    Lines items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
-}
+using orbtest::ItemsOf;
 
 // Fixed cases that touch every rule of the reading, then random bytes under each mark.
 std::vector<std::string> SampleFiles()
@@ -75,8 +70,8 @@ TEST(FileLineList, ReadsWhatTheWholeReadingGivesAndDecodesOnlyTheLinesAskedFor)
             EXPECT_EQ(lazy[lazy.Count() - 1], whole[whole.Count() - 1]);
             EXPECT_EQ(lazy.HeldAsText(), 1);
         }
-        EXPECT_EQ(Items(lazy), Items(whole));
-        EXPECT_EQ(BaseLines(lazyState), Items(whole));
+        EXPECT_EQ(ItemsOf(lazy), ItemsOf(whole));
+        EXPECT_EQ(BaseLines(lazyState), ItemsOf(whole));
     }
 }
 
@@ -100,7 +95,7 @@ TEST(FileLineList, EditsSaveAndMergeAsAStringListsDo)
     mine.SetStrings(0, L"a2");
     mine.Insert(1, L"x", &marker);
     mine.Add(L"\u65E5");
-    EXPECT_EQ(Items(mine), (Lines{L"a2", L"x", L"c", L"\u65E5"}));
+    EXPECT_EQ(ItemsOf(mine), (Lines{L"a2", L"x", L"c", L"\u65E5"}));
     EXPECT_EQ(mine.Objects(1), &marker);
     EXPECT_EQ(mine.Objects(2), nullptr);
     EXPECT_THROW(mine.Strings(4), EListError);
@@ -109,7 +104,7 @@ TEST(FileLineList, EditsSaveAndMergeAsAStringListsDo)
     ASSERT_EQ(SaveLineListFile(path, mine, mineState, WholeLineKey), LineListResult::Ok);
     const Lines merged = {L"a2", L"x", L"c", L"d", L"\u65E5"};
     EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBF" "a2\r\nx\r\nc\r\nd\r\n\xE6\x97\xA5\r\n");
-    EXPECT_EQ(Items(mine), merged);
+    EXPECT_EQ(ItemsOf(mine), merged);
     EXPECT_EQ(BaseLines(mineState), merged);
 }
 

@@ -12,12 +12,7 @@ namespace {
 
 using Lines = std::vector<std::wstring>;
 
-Lines Items(const TStrings& list)
-{
-    Lines items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
-}
+using orbtest::ItemsOf;
 
 void Fill(TStrings& list, const Lines& lines)
 {
@@ -86,7 +81,7 @@ TEST(LineListFile, WritesExactBytesAndReadsThemBackInEveryEncoding)
         TextEncoding encoding = c.Encoding == TextEncoding::Ansi ? TextEncoding::Utf8 : TextEncoding::Ansi;
         ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
         EXPECT_EQ(encoding, c.Encoding);
-        EXPECT_EQ(Items(back), c.Entries);
+        EXPECT_EQ(ItemsOf(back), c.Entries);
     }
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
 }
@@ -132,7 +127,7 @@ TEST(LineListFile, AnAnsiListStaysAnsiWhileEveryLineFitsTheCodePageAndBecomesUtf
         TextEncoding encoding = TextEncoding::Utf16BE;
         ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
         EXPECT_EQ(encoding, c.Written);
-        EXPECT_EQ(Items(back), c.Entries);
+        EXPECT_EQ(ItemsOf(back), c.Entries);
         // A file with a mark keeps its encoding, whatever its lines.
         for (TextEncoding marked : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
             EXPECT_EQ(EncodingForWriting(list, marked), marked);
@@ -171,7 +166,7 @@ TEST(LineListFile, DecodesLineBreaksNulAndMarks)
         TStringList list;
         list.Add(L"stale");
         EXPECT_EQ(DecodeLineList(c.Bytes, list), c.Encoding);
-        EXPECT_EQ(Items(list), c.Entries);
+        EXPECT_EQ(ItemsOf(list), c.Entries);
     }
     // Half a mark is no mark: two ANSI characters, whatever the code page makes of them.
     TStringList list;
@@ -199,7 +194,7 @@ TEST(LineListFile, BadInputDecodesToAClearResult)
         SCOPED_TRACE(c.Name);
         TStringList list;
         DecodeLineList(c.Bytes, list);
-        EXPECT_EQ(Items(list), c.Entries);
+        EXPECT_EQ(ItemsOf(list), c.Entries);
     }
 }
 
@@ -214,13 +209,13 @@ TEST(LineListFile, RandomBytesNeverBreakTheDecoder)
 
         TStringList list;
         const TextEncoding encoding = DecodeLineList(bytes, list);
-        for (const std::wstring& entry : Items(list))
+        for (const std::wstring& entry : ItemsOf(list))
             ASSERT_EQ(entry.find_first_of(std::wstring(L"\r\n\0", 3)), std::wstring::npos) << "round " << round;
         // Whatever came out, the Unicode encodings write it and read it back unchanged.
         if (encoding != TextEncoding::Ansi) {
             TStringList again;
             EXPECT_EQ(DecodeLineList(EncodeLineList(list, encoding), again), encoding) << "round " << round;
-            EXPECT_EQ(Items(again), Items(list)) << "round " << round;
+            EXPECT_EQ(ItemsOf(again), ItemsOf(list)) << "round " << round;
         }
     }
 }
@@ -278,7 +273,7 @@ TEST(LineListFile, AFileWhoseTextStopsBeforeItsEndIsReadAsCut)
         TStringList list;
         TextEncoding encoding;
         EXPECT_EQ(ReadLineListFile(path, list, encoding), c.Expected);
-        EXPECT_EQ(Items(list), c.Entries);
+        EXPECT_EQ(ItemsOf(list), c.Entries);
     }
 }
 
@@ -504,7 +499,7 @@ TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
         EXPECT_EQ(orbtest::ReadFileBytes(path), c.Bytes);
         EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"runfiles.dat"});
         // A failed save leaves the list and the state as they were.
-        EXPECT_EQ(Items(list), Lines{L"neu"});
+        EXPECT_EQ(ItemsOf(list), Lines{L"neu"});
         EXPECT_EQ(state.Read, c.Read);
     }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -703,7 +698,7 @@ TEST(LineListFile, AFileWhoseBytesDoNotComeBackIsSetAsideNotMerged)
     TStringList list;
     LineListFileState state;
     ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::Ok);
-    ASSERT_EQ(Items(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\b.exe"}));
+    ASSERT_EQ(ItemsOf(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\b.exe"}));
     list.Delete(1);
     list.Add(L"C:\\c.exe");
     EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
@@ -720,7 +715,7 @@ TEST(LineListFile, AFileWhoseBytesDoNotComeBackIsSetAsideNotMerged)
     ASSERT_EQ(SaveLineListFile(path, other, otherState), LineListResult::Ok);
     list.Add(L"C:\\e.exe");
     EXPECT_EQ(SaveLineListFile(path, list, state), LineListResult::Ok);
-    EXPECT_EQ(Items(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\c.exe", L"C:\\d.exe", L"C:\\e.exe"}));
+    EXPECT_EQ(ItemsOf(list), (Lines{L"C:\\a\uFFFD.exe", L"C:\\c.exe", L"C:\\d.exe", L"C:\\e.exe"}));
     EXPECT_EQ(OthersThan(scratch.Path(), L"runfiles.dat").size(), 1u);
 }
 
@@ -751,7 +746,7 @@ TEST(LineListFile, ASaveKeepsWhatAnotherRunWroteSinceThisOneReadTheFile)
     EXPECT_EQ(orbtest::ReadFileBytes(path), "\xEF\xBB\xBF" "A\tC:\\a.exe\r\nC2\tC:\\c.exe\r\n"
                                             "\xE6\x97\xA5\xE6\x9C\xAC\tC:\\x.exe\r\nY\tC:\\y.exe\r\n");
     // The run goes on with what it wrote.
-    EXPECT_EQ(Items(first), merged);
+    EXPECT_EQ(ItemsOf(first), merged);
     EXPECT_EQ(BaseLines(firstState), merged);
     EXPECT_EQ(firstState.Encoding, TextEncoding::Utf8);
 
@@ -762,11 +757,11 @@ TEST(LineListFile, ASaveKeepsWhatAnotherRunWroteSinceThisOneReadTheFile)
     ASSERT_EQ(SaveLineListFile(path, third, thirdState, PathKey), LineListResult::Ok);
     first.Delete(2);
     ASSERT_EQ(SaveLineListFile(path, first, firstState, PathKey), LineListResult::Ok);
-    EXPECT_EQ(Items(first), (Lines{L"A\tC:\\a.exe", L"C2\tC:\\c.exe", L"Y\tC:\\y.exe", L"Z\tC:\\z.exe"}));
+    EXPECT_EQ(ItemsOf(first), (Lines{L"A\tC:\\a.exe", L"C2\tC:\\c.exe", L"Y\tC:\\y.exe", L"Z\tC:\\z.exe"}));
     TStringList back;
     TextEncoding encoding;
     ASSERT_EQ(ReadLineListFile(path, back, encoding), LineListResult::Ok);
-    EXPECT_EQ(Items(back), Items(first));
+    EXPECT_EQ(ItemsOf(back), ItemsOf(first));
     EXPECT_EQ(FolderEntries(scratch.Path()), std::vector<std::wstring>{L"links.dat"});
 }
 

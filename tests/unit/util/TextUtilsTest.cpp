@@ -1,5 +1,7 @@
 #include "util/TextUtils.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,12 +12,7 @@
 
 namespace {
 
-std::vector<std::wstring> Items(const TStrings& list)
-{
-    std::vector<std::wstring> items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
-}
+using orbtest::ItemsOf;
 
 TEST(TextUtils, BarAndCharSplitsCutAtTheFirstSeparator)
 {
@@ -180,7 +177,7 @@ TEST(TextUtils, SplitTextReplacesTheListWithTheItems)
         TStringList list;
         list.Add(L"stale");
         SplitText(c.Text, c.Separator, list);
-        EXPECT_EQ(Items(list), c.Expected) << testing::PrintToString(c.Text);
+        EXPECT_EQ(ItemsOf(list), c.Expected) << testing::PrintToString(c.Text);
     }
 }
 
@@ -202,7 +199,7 @@ TEST(TextUtils, SplitNumberRunsCutsDigitAndOtherRuns)
         TStringList list;
         list.Add(L"stale");
         SplitNumberRuns(c.Text, list);
-        EXPECT_EQ(Items(list), c.Expected) << testing::PrintToString(c.Text);
+        EXPECT_EQ(ItemsOf(list), c.Expected) << testing::PrintToString(c.Text);
     }
 }
 

@@ -190,6 +190,7 @@ bool TApplication::ProcessMessage(MSG& msg)
     if (IsHeldKeyRepeat(msg)) return true;
     bool handled = false;
     try {
+        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) WatchMouse(msg);
         handled = IsKeyMsg(msg);
     } catch (...) {
         HandleCurrentException();
@@ -200,6 +201,26 @@ bool TApplication::ProcessMessage(MSG& msg)
         DispatchMessageW(&msg);
     }
     return true;
+}
+
+void TApplication::AddMouseWatcher(const void* owner, TMouseWatcher watcher)
+{
+    FMouseWatchers.emplace_back(owner, std::move(watcher));
+}
+
+void TApplication::RemoveMouseWatchers(const void* owner)
+{
+    for (size_t i = FMouseWatchers.size(); i-- > 0;)
+        if (FMouseWatchers[i].first == owner) FMouseWatchers.erase(FMouseWatchers.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void TApplication::WatchMouse(const MSG& msg)
+{
+    // By index and through a copy: a watcher may add or remove watchers.
+    for (size_t i = 0; i < FMouseWatchers.size(); ++i) {
+        const TMouseWatcher watcher = FMouseWatchers[i].second;
+        watcher(msg);
+    }
 }
 
 void TApplication::ProcessMessages()

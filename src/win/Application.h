@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TForm;
 
@@ -36,6 +38,14 @@ public:
     // must a window whose control took Esc to close something of its own (see IsKeyMsg).
     void IgnoreHeldKeys();
 
+    // Called with each mouse message taken from the queue, before it is dispatched: the pointer
+    // as a tip window wants it relayed, seen without hooking the controls' windows (a hook on a
+    // window costs a look-up of its own on every message the window gets). Watchers are known
+    // by their owner, which removes its own.
+    using TMouseWatcher = std::function<void(const MSG& msg)>;
+    void AddMouseWatcher(const void* owner, TMouseWatcher watcher);
+    void RemoveMouseWatchers(const void* owner);
+
     // Handles every message that is waiting, then returns.
     void ProcessMessages();
     // Handles one message, waiting for one if none is there.
@@ -61,6 +71,7 @@ private:
     // Whether the message is a repeat of a key held since IgnoreHeldKeys, to be dropped.
     bool IsHeldKeyRepeat(const MSG& msg);
     bool IsKeyMsg(const MSG& msg);
+    void WatchMouse(const MSG& msg);
     static LRESULT CALLBACK OwnerWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK UtilityWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -71,6 +82,7 @@ private:
     bool FTerminated = false;
     TForm* FMainForm = nullptr;
     std::bitset<256> FHeldKeys;
+    std::vector<std::pair<const void*, TMouseWatcher>> FMouseWatchers;
 };
 
 // The program's application object; exists from the program's start to its end.

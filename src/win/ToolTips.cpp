@@ -1,23 +1,25 @@
 #include "win/ToolTips.h"
 
+#include "win/Application.h"
+
 #include <commctrl.h>
+
+#include <algorithm>
 
 TToolTips::TToolTips(TComponent* AOwner) : TComponent(AOwner) {}
 
 TToolTips::~TToolTips()
 {
-    const UINT_PTR id = reinterpret_cast<UINT_PTR>(this);
-    for (TTool& tool : FTools)
-        if (!tool.Watch.Freed() && tool.Control->HandleIfAllocated() == tool.Wnd)
-            RemoveWindowSubclass(tool.Wnd, WatchPointer, id);
+    if (Application) Application->RemoveMouseWatchers(this);
     if (FWindow) DestroyWindow(FWindow);
 }
 
 void TToolTips::Add(TWinControl* control)
 {
     HWND wnd = control->Handle();
+    if (FTools.empty() && Application)
+        Application->AddMouseWatcher(this, [this](const MSG& msg) { WatchPointer(msg); });
     FTools.push_back(TTool{control, TFreeWatch(control), wnd});
-    SetWindowSubclass(wnd, WatchPointer, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     if (FWindow) RegisterTool(FTools.back());
 }
 
@@ -34,25 +36,20 @@ void TToolTips::RegisterTool(const TTool& tool)
     SendMessageW(FWindow, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-LRESULT CALLBACK TToolTips::WatchPointer(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData)
+void TToolTips::WatchPointer(const MSG& msg)
 {
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK)
-        reinterpret_cast<TToolTips*>(refData)->Relay(wnd, msg, wParam, lParam);
-    else if (msg == WM_NCDESTROY)
-        RemoveWindowSubclass(wnd, WatchPointer, id);
-    return DefSubclassProc(wnd, msg, wParam, lParam);
-}
-
-void TToolTips::Relay(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+    if (msg.message > WM_MBUTTONDBLCLK) return;
+    // A tool's window only while it is still the control's: a window handle can be reused.
+    const bool tool = std::any_of(FTools.begin(), FTools.end(), [&](const TTool& t) {
+        return t.Wnd == msg.hwnd && !t.Watch.Freed() && t.Control->HandleIfAllocated() == t.Wnd;
+    });
+    if (!tool) return;
     if (!FWindow) {
-        if (msg != WM_MOUSEMOVE) return;
+        if (msg.message != WM_MOUSEMOVE) return;
         CreateTipWindow();
         if (!FWindow) return;
     }
-    MSG message{wnd, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-    GetCursorPos(&message.pt);
+    MSG message = msg;
     SendMessageW(FWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
 

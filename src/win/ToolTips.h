@@ -1,7 +1,9 @@
 #pragma once
 // Tips that show the hints of controls when the pointer rests on them. The tip window is made
 // at the first pointer movement over one of the controls, not with the form: a form whose
-// controls are never pointed at costs no window for them.
+// controls are never pointed at costs no window for them. The pointer's messages come from the
+// application's message loop (TApplication::AddMouseWatcher), so the controls' windows are
+// not hooked.
 #include "win/Component.h"
 #include "win/Control.h"
 
@@ -24,9 +26,8 @@ private:
         TFreeWatch Watch;
         HWND Wnd;
     };
-    static LRESULT CALLBACK WatchPointer(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData);
-    void Relay(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // A mouse message from the program's queue: relayed when it is one of a tool's.
+    void WatchPointer(const MSG& msg);
     void CreateTipWindow();
     // Gives the tip window the tool's hint, unless the control or its window has gone.
     void RegisterTool(const TTool& tool);

@@ -11,25 +11,10 @@ bool (*LineListBeforeSetAside)(const std::wstring& from, const std::wstring& to)
 
 namespace {
 
-// Code-page text to UTF-16. Without MB_ERR_INVALID_CHARS the system never refuses input: bad
-// sequences come out as replacement characters. The size limit of the files keeps the length
-// far below INT_MAX.
 std::wstring DecodeCodePage(UINT codePage, const char* data, size_t size)
 {
-    if (size == 0 || size > INT_MAX) return std::wstring();
-    const int length = static_cast<int>(size);
-    // No code page gives more UTF-16 units than it has bytes (UTF-8's four bytes give two), so
-    // one pass fills room of that size instead of a first pass that only measures. Should a
-    // code page need more after all, it is measured.
-    std::wstring text(size, L'\0');
-    int got = MultiByteToWideChar(codePage, 0, data, length, &text[0], length);
-    if (got <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        const int needed = MultiByteToWideChar(codePage, 0, data, length, nullptr, 0);
-        if (needed <= 0) return std::wstring();
-        text.assign(static_cast<size_t>(needed), L'\0');
-        got = MultiByteToWideChar(codePage, 0, data, length, &text[0], needed);
-    }
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    std::wstring text;
+    ::DecodeCodePage(codePage, data, size, text);
     return text;
 }
 

@@ -129,13 +129,18 @@ void DecodeLine(const std::string& bytes, TextEncoding encoding, LineSpan line, 
         }
         return;
     }
-    if (line.Length > INT_MAX) return;
-    const UINT codePage = encoding == TextEncoding::Utf8 ? CP_UTF8 : CP_ACP;
-    const int length = static_cast<int>(line.Length);
+    DecodeCodePage(encoding == TextEncoding::Utf8 ? CP_UTF8 : CP_ACP, data, line.Length, text);
+}
+
+void DecodeCodePage(unsigned int codePage, const char* data, size_t size, std::wstring& text)
+{
+    text.clear();
+    if (size == 0 || size > INT_MAX) return;
+    const int length = static_cast<int>(size);
     // No code page gives more UTF-16 units than it has bytes (UTF-8's four bytes give two), so
     // one pass fills room of that size; should a code page need more after all, it is measured.
     // Without MB_ERR_INVALID_CHARS the system never refuses input.
-    text.resize(line.Length);
+    text.resize(size);
     int got = MultiByteToWideChar(codePage, 0, data, length, &text[0], length);
     if (got <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         const int needed = MultiByteToWideChar(codePage, 0, data, length, nullptr, 0);

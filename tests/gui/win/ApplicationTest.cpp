@@ -10,12 +10,14 @@
 namespace {
 
 // The owner window carries the taskbar entry: it appears with the first form shown, not when the
-// application object is made (a program that changes its style first never maps it twice).
-TEST(ApplicationOwner, IsHiddenUntilTheFirstFormShows)
+// application object is made (a program that changes its style first never maps it twice). A
+// program made with a tool-window owner has no taskbar entry from the start.
+TEST(ApplicationOwner, IsHiddenUntilTheFirstFormShowsAndKeepsTheStyleItWasMadeWith)
 {
     TApplication* outer = Application;
-    {
-        TApplication app;
+    for (DWORD exStyle : {DWORD{0}, DWORD{WS_EX_TOOLWINDOW}}) {
+        SCOPED_TRACE(exStyle);
+        TApplication app(exStyle);
         ASSERT_EQ(Application, &app);
         EXPECT_FALSE(IsWindowVisible(app.Handle()));
         TForm* form = new TForm(nullptr);
@@ -25,7 +27,7 @@ TEST(ApplicationOwner, IsHiddenUntilTheFirstFormShows)
         form->Show();
         EXPECT_TRUE(IsWindowVisible(app.Handle()));
         EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), app.Handle());
-        EXPECT_FALSE(GetWindowLongW(app.Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "it keeps its taskbar entry";
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.Handle(), GWL_EXSTYLE)) & WS_EX_TOOLWINDOW, exStyle);
         TComponent::Free(form);
     }
     Application = outer;

@@ -158,8 +158,26 @@ void TCustomControl::Paint() {}
 
 void TCustomControl::AfterMessage() { FCanvas->FreeWindowDC(); }
 
+namespace {
+// Whether the window has a non-client part to draw: borders, edges or scroll bars.
+bool HasFrame(HWND wnd)
+{
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(wnd, GWL_EXSTYLE);
+    return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)) ||
+           (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME));
+}
+}  // namespace
+
 void TCustomControl::WndProc(TMessage& m)
 {
+    // Without a frame there is nothing outside the client to draw; the default handling would
+    // still fetch a drawing context for the window (a server round trip under Wine) for each
+    // control as its parent shows.
+    if (m.Msg == WM_NCPAINT && !HasFrame(HandleIfAllocated())) {
+        m.Result = 0;
+        return;
+    }
     if (m.Msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(HandleIfAllocated(), &ps);

@@ -25,10 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     return TApplication::RunGuarded([resident] {
         // The framework outlives the application object and every form.
         TFormFrameworkScope framework;
-        // The program never has a taskbar button: its owner window is made as a tool window, so
-        // that start-up finds the style there and need not hide, restyle and show the window
-        // again (showing it also activated it, a good part of the launcher's time to appear).
-        TApplication app(WS_EX_TOOLWINDOW);
+        TApplication app;
         return TApplication::RunGuarded(resident ? RunResidentProgram : RunLauncherProgram);
     });
 }

@@ -40,6 +40,13 @@ void HideTaskbarButton(HWND owner)
 {
     LONG style = GetWindowLongW(owner, GWL_EXSTYLE);
     if (style & WS_EX_TOOLWINDOW) return;
+    // The taskbar drops a shown window's button only when the window is hidden and shown again.
+    // A window not shown yet has no button: the style is all it needs, and showing it would
+    // activate it for nothing before the launcher window takes the activation.
+    if (!IsWindowVisible(owner)) {
+        SetWindowLongW(owner, GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
+        return;
+    }
     ShowWindow(owner, SW_HIDE);
     SetWindowLongW(owner, GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
     ShowWindow(owner, SW_SHOW);

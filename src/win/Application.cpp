@@ -71,14 +71,14 @@ std::wstring CurrentExceptionMessage()
     }
 }
 
-TApplication::TApplication(DWORD ownerExStyle) : TComponent(nullptr), FTitle(ModuleBaseName())
+TApplication::TApplication() : TComponent(nullptr), FTitle(ModuleBaseName())
 {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     RegisterClassOnce(OwnerClass, OwnerWndProc, true);
     // The owner window has a caption (the taskbar entry's text) and no size, so that it is
     // never seen itself.
-    FHandle = CreateWindowExW(ownerExStyle, OwnerClass, FTitle.c_str(),
+    FHandle = CreateWindowExW(0, OwnerClass, FTitle.c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -90,7 +90,8 @@ HWND TApplication::ShowOwner()
 {
     if (!FOwnerShown && FHandle) {
         FOwnerShown = true;
-        if (!IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+        const bool taskbarEntry = !(GetWindowLongW(FHandle, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        if (taskbarEntry && !IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_SHOWNOACTIVATE);
     }
     return FHandle;
 }

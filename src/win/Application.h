@@ -16,16 +16,16 @@ class TForm;
 
 class TApplication : public TComponent {
 public:
-    // ownerExStyle: the owner window's extended style from its creation on; a program that
-    // must never show a taskbar button makes it a tool window here.
-    explicit TApplication(DWORD ownerExStyle = 0);
+    TApplication();
     ~TApplication() override;
 
     // The owner window of all forms; its timers run the program's TTimer objects.
     HWND Handle() const { return FHandle; }
     // Shows the owner window, and with it the program's taskbar entry, unless it was shown
     // before, and gives it back. It starts hidden and is shown by the first form that shows and
-    // by the dialogs that it owns: a window the program never shows costs nothing to map.
+    // by the dialogs that it owns: a window the program never shows costs nothing to map, and
+    // the launcher changes its style before it is first seen. A tool-window owner carries no
+    // taskbar entry and stays hidden.
     HWND ShowOwner();
     // A hidden window of the program that owns its popup menus; made when first asked for.
     HWND UtilityWindow();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace launchertest;
 using namespace orbtest;
 
@@ -224,25 +226,50 @@ TEST_F(Startup, OwnerWindowLosesItsTaskbarButton)
     HWND owner = Application->Handle();
     LONG before = GetWindowLongW(owner, GWL_EXSTYLE);
     SetWindowLongW(owner, GWL_EXSTYLE, before & ~WS_EX_TOOLWINDOW);
+    const bool shown = IsWindowVisible(owner);
     RunOnce();
     EXPECT_TRUE(GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_TRUE(IsWindowVisible(owner));
+    EXPECT_EQ(IsWindowVisible(owner) != FALSE, shown) << "a shown owner is shown again, a hidden one stays hidden";
 }
 
-TEST(TaskbarButton, AWindowThatAlreadyHasTheToolStyleIsNotHiddenAndShownAgain)
+// Notes the WM_SHOWWINDOW messages a window gets.
+struct ShowWatch {
+    static inline std::vector<UINT>* Seen = nullptr;
+    static inline WNDPROC Previous = nullptr;
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_SHOWWINDOW) Seen->push_back(static_cast<UINT>(wParam));
+        return CallWindowProcW(Previous, wnd, msg, wParam, lParam);
+    }
+};
+
+TEST(TaskbarButton, OnlyAShownWindowWithoutTheToolStyleIsHiddenAndShownAgain)
 {
-    // A hidden window shows whether the function showed it: only the change shows it again.
+    // A shown window is hidden and shown again so that the taskbar drops its button; one not
+    // shown yet has no button and only gets the style; one that has the style is left alone.
     struct Case {
         LONG ExStyle;
-        bool ShownAfter;
-    } cases[] = {{0, true}, {WS_EX_TOOLWINDOW, false}};
+        bool Shown;
+        std::vector<UINT> Seen;  // WM_SHOWWINDOW's wParam, in order
+    } cases[] = {
+        {0, true, {FALSE, TRUE}},
+        {0, false, {}},
+        {WS_EX_TOOLWINDOW, true, {}},
+        {WS_EX_TOOLWINDOW, false, {}},
+    };
     for (const Case& c : cases) {
-        HWND wnd = CreateWindowExW(c.ExStyle, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                   nullptr);
+        SCOPED_TRACE(testing::Message() << c.ExStyle << (c.Shown ? " shown" : " hidden"));
+        HWND wnd = CreateWindowExW(c.ExStyle, L"STATIC", L"", WS_POPUP | (c.Shown ? WS_VISIBLE : 0), 0, 0, 10, 10,
+                                   nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(wnd, nullptr);
+        std::vector<UINT> shows;
+        ShowWatch::Seen = &shows;
+        ShowWatch::Previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowWatch::Proc)));
         HideTaskbarButton(wnd);
         EXPECT_TRUE(GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-        EXPECT_EQ(IsWindowVisible(wnd) != FALSE, c.ShownAfter);
+        EXPECT_EQ(IsWindowVisible(wnd) != FALSE, c.Shown);
+        EXPECT_EQ(shows, c.Seen);
         DestroyWindow(wnd);
     }
 }

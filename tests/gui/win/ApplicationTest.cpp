@@ -10,14 +10,15 @@
 namespace {
 
 // The owner window carries the taskbar entry: it appears with the first form shown, not when the
-// application object is made (a program that changes its style first never maps it twice). A
-// program made with a tool-window owner has no taskbar entry from the start.
-TEST(ApplicationOwner, IsHiddenUntilTheFirstFormShowsAndKeepsTheStyleItWasMadeWith)
+// application object is made (a program that changes its style first never maps it twice). Once
+// made a tool window before that, it has no entry to show and stays hidden.
+TEST(ApplicationOwner, IsHiddenUntilTheFirstFormShowsUnlessItIsAToolWindow)
 {
     TApplication* outer = Application;
     for (DWORD exStyle : {DWORD{0}, DWORD{WS_EX_TOOLWINDOW}}) {
         SCOPED_TRACE(exStyle);
-        TApplication app(exStyle);
+        TApplication app;
+        SetWindowLongW(app.Handle(), GWL_EXSTYLE, GetWindowLongW(app.Handle(), GWL_EXSTYLE) | exStyle);
         ASSERT_EQ(Application, &app);
         EXPECT_FALSE(IsWindowVisible(app.Handle()));
         TForm* form = new TForm(nullptr);
@@ -25,9 +26,9 @@ TEST(ApplicationOwner, IsHiddenUntilTheFirstFormShowsAndKeepsTheStyleItWasMadeWi
         form->FinishCreate();
         EXPECT_FALSE(IsWindowVisible(app.Handle())) << "a form made but not shown";
         form->Show();
-        EXPECT_TRUE(IsWindowVisible(app.Handle()));
+        EXPECT_EQ(IsWindowVisible(app.Handle()) != FALSE, exStyle == 0);
+        EXPECT_TRUE(IsWindowVisible(form->Handle()));
         EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), app.Handle());
-        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.Handle(), GWL_EXSTYLE)) & WS_EX_TOOLWINDOW, exStyle);
         TComponent::Free(form);
     }
     Application = outer;

@@ -294,39 +294,35 @@ bool LineListBytesRoundTrip(const std::string& bytes, unsigned int ansiCodePage)
 }
 
 namespace {
-// Reads the file's bytes into the state's base and finds their lines; Ok or Cut with the layout,
-// else the list must be empty.
-LineListResult ReadBase(const std::wstring& path, LineListFileState& state, LineListLayout& layout)
+// Reads the file's bytes into the state's base and finds their lines; false when there are no
+// lines to take (the file was not read), and the list must be empty.
+bool ReadBase(const std::wstring& path, LineListFileState& state, LineListLayout& layout)
 {
     state = LineListFileState{};
     std::string bytes;
     state.Read = ReadListFileBytes(path, bytes);
-    if (state.Read != LineListResult::Ok) return state.Read;
+    if (state.Read != LineListResult::Ok) return false;
     layout = FindLines(bytes);
     state.Encoding = layout.Encoding;
     if (layout.Cut) state.Read = LineListResult::Cut;
     state.Base = std::make_shared<const std::string>(std::move(bytes));
-    return state.Read;
+    return true;
 }
 }  // namespace
 
 LineListResult LoadLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state)
 {
     LineListLayout layout;
-    if (ReadBase(path, state, layout) == LineListResult::Ok || state.Read == LineListResult::Cut)
-        FillLines(*state.Base, layout, lines);
-    else
-        lines.Clear();
+    if (ReadBase(path, state, layout)) FillLines(*state.Base, layout, lines);
+    else lines.Clear();
     return state.Read;
 }
 
 LineListResult LoadLineListFile(const std::wstring& path, TFileLineList& lines, LineListFileState& state)
 {
     LineListLayout layout;
-    if (ReadBase(path, state, layout) == LineListResult::Ok || state.Read == LineListResult::Cut)
-        lines.SetSource(state.Base, std::move(layout));
-    else
-        lines.Clear();
+    if (ReadBase(path, state, layout)) lines.SetSource(state.Base, std::move(layout));
+    else lines.Clear();
     return state.Read;
 }
 

@@ -40,8 +40,8 @@ std::string MarkOf(TextEncoding encoding);
 // The text of one line of the bytes, decoded in the encoding, into text (replaced). Bad input
 // never fails: invalid UTF-8 gives U+FFFD per bad sequence, unpaired UTF-16 surrogates stay.
 void DecodeLine(const std::string& bytes, TextEncoding encoding, LineSpan line, std::wstring& text);
+std::wstring DecodeLine(const std::string& bytes, TextEncoding encoding, LineSpan line);
 
 // Text in a code page (CP_ACP, CP_UTF8, ...) to UTF-16, into text (replaced); bad sequences come
 // out as replacement characters, never as a failure.
 void DecodeCodePage(unsigned int codePage, const char* data, size_t size, std::wstring& text);
-std::wstring DecodeLine(const std::string& bytes, TextEncoding encoding, LineSpan line);

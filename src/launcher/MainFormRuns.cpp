@@ -28,7 +28,12 @@ void TMainForm::CreateResidentItems()
 
 void TMainForm::UpdateResidentItems()
 {
-    WindowsKey1->SetChecked(ResidentLauncherRuns());
+    // The check says that the launcher stays; a launcher that stays while the system gives it
+    // no keyboard hook says that the key does not reach it now.
+    const bool runs = ResidentLauncherRuns();
+    WindowsKey1->SetChecked(runs);
+    WindowsKey1->SetCaption(runs && !ResidentKeyWorks() ? L"Mit Windows-Taste öffnen (Taste zurzeit nicht erreichbar)"
+                                                        : L"Mit Windows-Taste öffnen");
     Quit1->SetVisible(InResidentLauncher());
 }
 

@@ -11,11 +11,15 @@
 #include "win/ShellTreeView.h"
 #include "win/Timer.h"
 
+#include <wtsapi32.h>
+
 namespace {
 const wchar_t* const LockName = L"Local\\Corvalin.Orbelle.Resident";
-// From the key hook: open or close the launcher. From the launcher's own run: it has shown.
+// From the key hook: open or close the launcher, and the hook came or went. From the
+// launcher's own run: it has shown.
 constexpr UINT ToggleMessage = WM_APP + 1;
 constexpr UINT ShownMessage = WM_APP + 2;
+constexpr UINT HookChangedMessage = WM_APP + 3;
 // A burst of changes (an installer writing its shortcuts) is read once, after it.
 constexpr unsigned SettleMs = 300;
 
@@ -45,7 +49,13 @@ TResident::TResident(TKeyHookInstaller install)
 {
     PrepareProgram();
     CreateWindowOfItsOwn();
-    FKeys = std::make_unique<TWindowsKey>(FWindow.get(), ToggleMessage, MainForm->Handle(), install);
+    TKeyHookSystem keys = SystemKeyHook();
+    keys.Install = install;
+    FKeys = std::make_unique<TWindowsKey>(FWindow.get(), ToggleMessage, MainForm->Handle(), keys, HookChangedMessage);
+    PublishKeyHook();
+    // Locking, unlocking and switching the session swallow key releases: the key filter hears
+    // of each and forgets what it believed.
+    FSessionNotice = WTSRegisterSessionNotification(FWindow.get(), NOTIFY_FOR_THIS_SESSION) != FALSE;
     FSettle->SetEnabled(false);
     FSettle->SetInterval(SettleMs);
     FSettle->OnTimer = [this](TObject*) {
@@ -58,7 +68,18 @@ TResident::TResident(TKeyHookInstaller install)
     FLinksStamp = FileStampOf(LinkFilePath());
 }
 
-TResident::~TResident() = default;
+TResident::~TResident()
+{
+    if (FSessionNotice) WTSUnRegisterSessionNotification(FWindow.get());
+}
+
+void TResident::PublishKeyHook()
+{
+    // Read by any start of the program (the launcher's menu item), without a message to a
+    // launcher that may be busy.
+    if (FKeys->Installed()) SetPropW(FWindow.get(), ResidentKeyHookProperty, reinterpret_cast<HANDLE>(1));
+    else RemovePropW(FWindow.get(), ResidentKeyHookProperty);
+}
 
 void TResident::CreateWindowOfItsOwn()
 {
@@ -97,6 +118,8 @@ LRESULT CALLBACK TResident::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM
 LRESULT TResident::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == ResidentShowMessage()) {
+        // A start that gave up waiting runs once by itself: a late request shows nothing more.
+        if (!HandOverRequestCurrent(static_cast<DWORD>(wParam))) return 0;
         RequestShow();
         return ResidentShowAnswer;
     }
@@ -111,6 +134,12 @@ LRESULT TResident::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     case ShownMessage:
         FKeys->CheckHeldKeys();
         if (OnShown) OnShown();
+        return 0;
+    case HookChangedMessage:
+        PublishKeyHook();
+        return 0;
+    case WM_WTSSESSION_CHANGE:
+        FKeys->ResetKeys();
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;

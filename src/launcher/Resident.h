@@ -46,6 +46,7 @@ public:
     // The window that answers the requests (ResidentMode's messages).
     HWND Handle() const { return FWindow.get(); }
     bool KeyHookInstalled() const { return FKeys->Installed(); }
+    unsigned KeyHookInstalls() const { return FKeys->Installs(); }
     bool Showing() const;
 
     // The requests: show (a plain start: an open launcher comes to the front), open or close
@@ -63,6 +64,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void CreateWindowOfItsOwn();
+    // Marks the window with whether the Windows key reaches the launcher now.
+    void PublishKeyHook();
     // Waits for a message or a change of the folders, and handles what came.
     void Wait();
     // One run: begun as a fresh start, shown until the window would close, ended.
@@ -85,6 +88,7 @@ private:
     bool FTreeStale = false;
     bool FShowPending = false;
     bool FQuit = false;
+    bool FSessionNotice = false;
 };
 
 // The whole resident program: start-up, the runs, the end. Returns the exit code.

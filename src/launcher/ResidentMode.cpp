@@ -7,6 +7,7 @@
 const wchar_t* const ResidentWindowClass = L"OrbelleResident";
 const wchar_t* const RunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const RunValueName = L"Orbelle";
+const wchar_t* const ResidentKeyHookProperty = L"Corvalin.Orbelle.KeyHook";
 
 UINT ResidentShowMessage()
 {
@@ -24,6 +25,12 @@ HWND FindResidentLauncher() { return FindWindowW(ResidentWindowClass, nullptr); 
 
 bool ResidentLauncherRuns() { return FindResidentLauncher() != nullptr; }
 
+bool ResidentKeyWorks()
+{
+    HWND resident = FindResidentLauncher();
+    return resident && GetPropW(resident, ResidentKeyHookProperty);
+}
+
 bool InResidentLauncher()
 {
     HWND resident = FindResidentLauncher();
@@ -39,9 +46,19 @@ bool HandOverToResident(DWORD timeoutMs)
     // resident one gets that right from it, before it is asked to show.
     DWORD process = 0;
     if (GetWindowThreadProcessId(resident, &process)) AllowSetForegroundWindow(process);
+    // The request carries its time and its limit: one that comes after this start gave up
+    // must not show a second launcher beside the one this start shows.
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(resident, ResidentShowMessage(), 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &answer)) return false;
+    const WPARAM stamp = GetTickCount() + timeoutMs;
+    if (!SendMessageTimeoutW(resident, ResidentShowMessage(), stamp, 0, SMTO_ABORTIFHUNG, timeoutMs, &answer))
+        return false;
     return answer == static_cast<DWORD_PTR>(ResidentShowAnswer);
+}
+
+bool HandOverRequestCurrent(DWORD until)
+{
+    // A request without a limit (an older start of the program) is always taken.
+    return until == 0 || static_cast<LONG>(until - GetTickCount()) > 0;
 }
 
 std::wstring ResidentCommand(const std::wstring& program) { return L"\"" + program + L"\" /resident"; }

@@ -15,16 +15,28 @@ UINT ResidentShowMessage();
 UINT ResidentQuitMessage();
 constexpr LRESULT ResidentShowAnswer = 0x4F52;
 
+// The property of that window that is there while the Windows key reaches the launcher (its
+// keyboard hook is installed).
+extern const wchar_t* const ResidentKeyHookProperty;
+
 // The resident launcher's window on this desktop; null when none runs.
 HWND FindResidentLauncher();
+// Whether the Windows key opens the resident launcher now (one runs and has its hook).
+bool ResidentKeyWorks();
 // Whether a resident launcher runs for this user, and whether this process is it.
 bool ResidentLauncherRuns();
 bool InResidentLauncher();
 
 // A plain start hands over: asks the resident launcher to show and lets it take the
-// foreground. False when none runs or it does not answer in time (the caller then runs as a
-// one-shot launcher).
-bool HandOverToResident(DWORD timeoutMs = 1000);
+// foreground. A resident launcher that is busy (writing a file that another program holds,
+// reading a slow folder) is waited for; false when none runs, when it hangs (takes no messages
+// for a while, as the system judges) or when it has not answered within timeoutMs: the caller
+// then runs as a one-shot launcher, and the request, should it arrive later, shows nothing.
+constexpr DWORD HandOverWaitMs = 15000;
+bool HandOverToResident(DWORD timeoutMs = HandOverWaitMs);
+// In the resident launcher: whether the start that sent a request is still waiting for it (the
+// request's wParam is the GetTickCount time until which it waits).
+bool HandOverRequestCurrent(DWORD until);
 
 // Where the system starts programs at logon for the current user, and the value of ours.
 extern const wchar_t* const RunKeyPath;   // Software\Microsoft\Windows\CurrentVersion\Run

@@ -44,12 +44,57 @@ void TStartKeyFilter::TrackModifier(const TKeyStroke& key)
     }
 }
 
+bool TStartKeyFilter::AnyModifier() const
+{
+    for (int side = 0; side < 2; ++side)
+        if (FCtrl[side] || FShift[side] || FAlt[side]) return true;
+    return false;
+}
+
+void TStartKeyFilter::Reconcile()
+{
+    if (!FKeyboard) return;
+    // A Windows key believed down that the keyboard has up was released where the hook did not
+    // see it (the lock screen after Win+L). The system never lags here: the press always goes
+    // through, and the one release the hook swallows ends the belief itself.
+    if (FWindowsDown && !KeyboardDown(FWindowsDown)) {
+        FWindowsDown = 0;
+        FOtherKey = false;
+    }
+    if (SystemLags()) return;
+    struct Side {
+        bool* Held;
+        std::uint32_t Vk;
+    } const sides[] = {{&FCtrl[0], VkLControl}, {&FCtrl[1], VkRControl}, {&FShift[0], VkLShift},
+                       {&FShift[1], VkRShift},  {&FAlt[0], VkLMenu},     {&FAlt[1], VkRMenu}};
+    // The event's own key is not on the keyboard yet: TrackModifier takes it from the event.
+    for (const Side& side : sides) *side.Held = KeyboardDown(side.Vk);
+}
+
+void TStartKeyFilter::Sent(std::size_t count, std::uint32_t now)
+{
+    if (count == 0) return;
+    FInFlight += count;
+    FSentAt = now;
+}
+
+void TStartKeyFilter::Reset()
+{
+    FInFlight = 0;
+    FWindowsDown = 0;
+    FOtherKey = false;
+    FEscapeTaken = false;
+    for (int side = 0; side < 2; ++side) FCtrl[side] = FShift[side] = FAlt[side] = false;
+}
+
 TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeground)
 {
     if (key.Ours) {
         if (FInFlight > 0) --FInFlight;
         return Pass();
     }
+    if (FInFlight > 0 && key.Time - FSentAt >= SentLimitMs) FInFlight = 0;
+    Reconcile();
     TrackModifier(key);
     if (IsWindowsKey(key.Vk)) return WindowsKey(key);
     if (FWindowsDown) {
@@ -83,8 +128,10 @@ TKeyDecision TStartKeyFilter::WindowsKey(const TKeyStroke& key)
         // The press (and its repeats) always reaches the system: Win+E needs it there.
         if (!FWindowsDown) {
             FWindowsDown = key.Vk;
-            // A modifier held already makes this a combination too (Ctrl+Win, Shift+Win).
-            FOtherKey = FCtrl[0] || FCtrl[1] || FShift[0] || FShift[1] || FAlt[0] || FAlt[1];
+            // A modifier held already makes this a combination too (Ctrl+Win, Shift+Win), and
+            // so does the other Windows key held.
+            const std::uint32_t other = key.Vk == VkLWin ? VkRWin : VkLWin;
+            FOtherKey = AnyModifier() || KeyboardDown(other);
         } else if (key.Vk != FWindowsDown) {
             FOtherKey = true;
         }

@@ -19,6 +19,8 @@
 // No windows here: the hook feeds events in and carries out the actions (TWindowsKey).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 struct TKeyStroke {
@@ -28,7 +30,13 @@ struct TKeyStroke {
     bool Extended = false;
     // Sent by the hook itself (its mark in the event's extra information).
     bool Ours = false;
+    // When the event happened, in the system's milliseconds (the hook's event time).
+    std::uint32_t Time = 0;
 };
+
+// Whether a key (a virtual-key code, left and right apart) is down on the keyboard as the system
+// sees it before the event at hand: GetAsyncKeyState in a low-level hook.
+using TKeyboardState = std::function<bool(std::uint32_t vk)>;
 
 // The key sent between a lone Windows key's press and release: unassigned, so nothing takes it.
 constexpr std::uint32_t MaskKey = 0xE8;
@@ -47,6 +55,10 @@ struct TKeyDecision {
 
 class TStartKeyFilter {
 public:
+    TStartKeyFilter() = default;
+    // Without a keyboard state the filter knows only the events it sees.
+    explicit TStartKeyFilter(TKeyboardState keyboard) : FKeyboard(std::move(keyboard)) {}
+
     // One event, in the order the hook sees them. launcherHasForeground: the launcher (or a
     // window of its program) is the foreground window now.
     TKeyDecision OnKey(const TKeyStroke& key, bool launcherHasForeground);
@@ -58,24 +70,39 @@ public:
     // Ends the holding and gives back the keys held, in order, to be sent on.
     std::vector<TKeyStroke> ReleaseHeldKeys();
 
-    // The hook sent count events of its own (held keys given back, keys handed on, the mask).
-    // They join the end of the system's input, behind keys typed meanwhile: until they have all
-    // come back through the hook, a key that would go its way is handed on behind them instead,
-    // so that no key overtakes one typed before it.
-    void Sent(std::size_t count) { FInFlight += count; }
+    // The hook sent count events of its own at the time now (held keys given back, keys handed
+    // on, the mask). They join the end of the system's input, behind keys typed meanwhile: until
+    // they have all come back through the hook, a key that would go its way is handed on behind
+    // them instead, so that no key overtakes one typed before it. Events that the system never
+    // delivers (dropped for a window it protects) are given up on after SentLimitMs.
+    void Sent(std::size_t count, std::uint32_t now);
+
+    // Forgets what it believed of the keyboard (a session locked, unlocked or switched: the
+    // releases of that moment went elsewhere). Keys held stay held.
+    void Reset();
 
     // Keys are held at most this many; a launcher that never comes must not swallow typing.
     static constexpr std::size_t MaxHeldKeys = 256;
+    static constexpr std::uint32_t SentLimitMs = 500;
 
 private:
     bool IsWindowsKey(std::uint32_t vk) const;
     TKeyDecision WindowsKey(const TKeyStroke& key);
     TKeyDecision Escape(const TKeyStroke& key);
     void TrackModifier(const TKeyStroke& key);
+    // Takes from the keyboard what the events missed, before the event is judged.
+    void Reconcile();
+    bool KeyboardDown(std::uint32_t vk) const { return FKeyboard && FKeyboard(vk); }
+    // Whether the system's view of the keyboard can be behind the events seen: keys held back,
+    // or events of the hook's own still on their way.
+    bool SystemLags() const { return FHolding || FInFlight > 0; }
+    bool AnyModifier() const;
 
+    TKeyboardState FKeyboard;
     bool FHolding = false;
     std::vector<TKeyStroke> FHeld;
     std::size_t FInFlight = 0;  // events sent by the hook that it has not seen come back yet
+    std::uint32_t FSentAt = 0;  // when the last of them was sent
     std::uint32_t FWindowsDown = 0;  // the Windows key held down, 0 when none
     bool FOtherKey = false;          // another key went down while it was held
     bool FEscapeTaken = false;       // an Esc press was taken as Ctrl+Esc: its release goes too

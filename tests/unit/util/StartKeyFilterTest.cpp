@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::uint32_t LWin = 0x5B, RWin = 0x5C, LCtrl = 0xA2, RCtrl = 0xA3, LShift = 0xA0, LAlt = 0xA4,
-                        Esc = 0x1B, KeyE = 'E', KeyN = 'N', KeyO = 'O';
+constexpr std::uint32_t LWin = 0x5B, RWin = 0x5C, LCtrl = 0xA2, RCtrl = 0xA3, LShift = 0xA0, RShift = 0xA1,
+                        LAlt = 0xA4, RAlt = 0xA5, Esc = 0x1B, Del = 0x2E, KeyE = 'E', KeyL = 'L', KeyN = 'N',
+                        KeyO = 'O';
 
 TKeyStroke Down(std::uint32_t vk) { return TKeyStroke{vk, 0, false, false, false}; }
 TKeyStroke Up(std::uint32_t vk) { return TKeyStroke{vk, 0, true, false, false}; }
@@ -77,6 +81,16 @@ TEST(StartKeyFilter, GesturesAndCombinations)
         {"Ctrl+Shift+Esc is the task manager's",
          {{Down(LCtrl), "-"}, {Down(LShift), "-"}, {Down(Esc), "-"}, {Up(Esc), "-"}}},
         {"Ctrl+Alt+Esc", {{Down(LCtrl), "-"}, {Down(LAlt), "-"}, {Down(Esc), "-"}, {Up(Esc), "-"}}},
+        // Right-hand modifiers count as the left ones do.
+        {"Ctrl + right Shift + Esc is the task manager's",
+         {{Down(LCtrl), "-"}, {Down(RShift), "-"}, {Down(Esc), "-"}, {Up(Esc), "-"}}},
+        {"right Ctrl + right Alt + Esc", {{Down(RCtrl), "-"}, {Down(RAlt), "-"}, {Down(Esc), "-"}, {Up(Esc), "-"}}},
+        {"right Shift held before the Windows key",
+         {{Down(RShift), "-"}, {Down(LWin), "-"}, {Up(LWin), "-"}, {Up(RShift), "-"}}},
+        {"right Alt held before the Windows key", {{Down(RAlt), "-"}, {Down(RWin), "-"}, {Up(RWin), "-"}, {Up(RAlt), "-"}}},
+        {"right Ctrl held before the Windows key", {{Down(RCtrl), "-"}, {Down(LWin), "-"}, {Up(LWin), "-"}}},
+        {"a right-hand modifier released, then the key alone",
+         {{Down(RShift), "-"}, {Up(RShift), "-"}, {Down(LWin), "-"}, {Up(LWin), "STM"}}},
         {"Esc after Ctrl was released", {{Down(LCtrl), "-"}, {Up(LCtrl), "-"}, {Down(Esc), "-"}, {Up(Esc), "-"}}},
         {"the gesture's own events pass unjudged",
          {{OursOf(Down(LWin)), "-"}, {OursOf(Up(LWin)), "-"}, {OursOf(Down(LCtrl)), "-"}, {Down(Esc), "-"}}},
@@ -130,15 +144,15 @@ TEST(StartKeyFilter, NoKeyOvertakesTheKeysTheHookSentUntilTheyHaveComeBack)
     TStartKeyFilter filter;
     filter.HoldKeys();
     EXPECT_EQ(Feed(filter, {{Down(KeyN), "S"}, {Up(KeyN), "S"}}), (std::vector<std::string>{"S", "S"}));
-    filter.Sent(filter.ReleaseHeldKeys().size());
+    filter.Sent(filter.ReleaseHeldKeys().size(), 0);
     const std::vector<Step> steps = {
         {Down(KeyO), "SH"}, {OursOf(Down(KeyN)), "-"}, {Up(KeyO), "SH"}, {OursOf(Up(KeyN)), "-"},
     };
     EXPECT_EQ(Feed(filter, steps), Expected(steps));
     // The handed-on O (down and up) is on its way too.
-    filter.Sent(2);
+    filter.Sent(2, 0);
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "SH");
-    filter.Sent(1);
+    filter.Sent(1, 0);
     const std::vector<Step> back = {{OursOf(Down(KeyO)), "-"}, {OursOf(Up(KeyO)), "-"}, {OursOf(Down(KeyE)), "-"}};
     EXPECT_EQ(Feed(filter, back), Expected(back));
     // Everything is back: the next key takes its own way again.
@@ -174,6 +188,149 @@ TEST(StartKeyFilter, TheReleaseOfCtrlEscGoesWithItWhileKeysAreHeld)
     EXPECT_EQ(held[1].Vk, Esc);
     EXPECT_FALSE(held[1].Up);
     EXPECT_EQ(Letters(filter.OnKey(Up(Esc), true)), "SH") << "the held Esc's release follows it to the launcher";
+}
+
+// The filter beside a keyboard as the system sees it: a hook's events pass or are swallowed,
+// what the hook sends comes back through it, and some events never reach the hook at all.
+struct Desk {
+    std::set<std::uint32_t> Pressed;  // the keys down as the system sees them
+    TStartKeyFilter Filter{[this](std::uint32_t vk) { return Pressed.count(vk) > 0; }};
+    std::uint32_t Clock = 0;
+
+    void Apply(const TKeyStroke& key)
+    {
+        if (key.Up) Pressed.erase(key.Vk);
+        else Pressed.insert(key.Vk);
+    }
+    // An event the hook sees; what the hook would send is sent and comes back at once.
+    std::string Type(TKeyStroke key)
+    {
+        key.Time = Clock += 10;
+        const TKeyDecision d = Filter.OnKey(key, false);
+        if (!d.Swallow) Apply(key);
+        std::vector<TKeyStroke> sent;
+        if (d.SendMask) sent = {Down(MaskKey), Up(MaskKey), key};
+        if (d.HandOn) sent = {key};
+        Filter.Sent(sent.size(), Clock);
+        for (const TKeyStroke& k : sent) {
+            EXPECT_EQ(Letters(Filter.OnKey(OursOf(k), false)), "-");
+            Apply(k);
+        }
+        return Letters(d);
+    }
+    // An event that went where the hook does not see (a window of the secure desktop, the lock
+    // screen, a window of another system when run under Wine).
+    void Unseen(const TKeyStroke& key) { Apply(key); }
+};
+
+TEST(StartKeyFilter, NoReleaseMissedByTheHookLeavesTheWindowsKeyDeadOrStuck)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(Desk&)> Before;
+    } cases[] = {
+        {"Alt+F4 closed the window that had the keyboard",
+         [](Desk& d) {
+             EXPECT_EQ(d.Type(Down(LAlt)), "-");
+             d.Unseen(Up(LAlt));
+         }},
+        {"right Alt and Ctrl released unseen",
+         [](Desk& d) {
+             d.Type(Down(RAlt));
+             d.Type(Down(RCtrl));
+             d.Unseen(Up(RCtrl));
+             d.Unseen(Up(RAlt));
+         }},
+        {"Ctrl+Alt+Del",
+         [](Desk& d) {
+             d.Type(Down(LCtrl));
+             d.Type(Down(LAlt));
+             d.Unseen(Down(Del));
+             for (std::uint32_t vk : {Del, LAlt, LCtrl}) d.Unseen(Up(vk));
+         }},
+        {"Win+L and the lock screen",
+         [](Desk& d) {
+             EXPECT_EQ(d.Type(Down(LWin)), "-");
+             EXPECT_EQ(d.Type(Down(KeyL)), "-");
+             d.Unseen(Up(KeyL));
+             d.Unseen(Up(LWin));
+         }},
+        {"the Windows key's release lost while Shift was held",
+         [](Desk& d) {
+             d.Type(Down(LShift));
+             d.Type(Down(RWin));
+             d.Unseen(Up(RWin));
+             d.Unseen(Up(LShift));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Desk d;
+        c.Before(d);
+        EXPECT_EQ(d.Type(Down(LWin)), "-");
+        EXPECT_EQ(d.Type(Up(LWin)), "STM") << "the Windows key alone";
+        EXPECT_EQ(d.Type(Down(LCtrl)), "-");
+        EXPECT_EQ(d.Type(Down(Esc)), "ST") << "Ctrl+Esc";
+        EXPECT_EQ(d.Type(Up(Esc)), "S");
+        EXPECT_EQ(d.Type(Up(LCtrl)), "-");
+        // And combinations are still combinations.
+        EXPECT_EQ(d.Type(Down(LWin)), "-");
+        EXPECT_EQ(d.Type(Down(KeyE)), "-");
+        EXPECT_EQ(d.Type(Up(KeyE)), "-");
+        EXPECT_EQ(d.Type(Up(LWin)), "-") << "Win+E";
+    }
+}
+
+TEST(StartKeyFilter, AModifierDownOnTheKeyboardMakesACombinationThoughTheHookNeverSawItsPress)
+{
+    for (std::uint32_t modifier : {LCtrl, RShift, LAlt, RWin}) {
+        SCOPED_TRACE(modifier);
+        Desk d;
+        d.Unseen(Down(modifier));
+        EXPECT_EQ(d.Type(Down(LWin)), "-");
+        EXPECT_EQ(d.Type(Up(LWin)), "-");
+    }
+}
+
+TEST(StartKeyFilter, WhileItsOwnEventsAreOnTheirWayTheEventsSeenCountNotTheLaggingKeyboard)
+{
+    // Ctrl handed on to the launcher is not on the system's keyboard until it comes back: the
+    // Esc typed behind it is still Ctrl+Esc.
+    Desk d;
+    TStartKeyFilter& f = d.Filter;
+    EXPECT_EQ(Letters(f.OnKey(Down(LCtrl), true)), "SH");
+    f.Sent(1, 0);
+    EXPECT_EQ(Letters(f.OnKey(Down(Esc), true)), "ST");
+}
+
+TEST(StartKeyFilter, ResetForgetsWhatTheEventsToldWithoutAKeyboardToAsk)
+{
+    // Locking the session: the releases of that moment went to the lock screen.
+    TStartKeyFilter filter;
+    EXPECT_EQ(Letters(filter.OnKey(Down(LAlt), false)), "-");
+    EXPECT_EQ(Letters(filter.OnKey(Down(LWin), false)), "-");
+    filter.Reset();
+    EXPECT_EQ(Letters(filter.OnKey(Down(LWin), false)), "-");
+    EXPECT_EQ(Letters(filter.OnKey(Up(LWin), false)), "STM");
+    filter.Sent(3, 0);
+    filter.Reset();
+    EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "-") << "nothing is waited for after a reset";
+}
+
+TEST(StartKeyFilter, AnEventSentThatNeverComesBackHoldsLaterKeysOnlyUntilItsLimit)
+{
+    TStartKeyFilter filter;
+    filter.Sent(1, 1000);
+    TKeyStroke key = Down(KeyN);
+    key.Time = 1000 + TStartKeyFilter::SentLimitMs - 1;
+    EXPECT_EQ(Letters(filter.OnKey(key, false)), "SH") << "behind what was sent";
+    filter.Sent(1, key.Time);
+    key.Up = true;
+    key.Time += TStartKeyFilter::SentLimitMs;
+    EXPECT_EQ(Letters(filter.OnKey(key, false)), "-") << "the lost events hold nothing any more";
+    key.Up = false;
+    key.Time += 10;
+    EXPECT_EQ(Letters(filter.OnKey(key, false)), "-");
 }
 
 TEST(StartKeyFilter, HoldingStopsAtItsLimitAndTheRestGoesItsWay)

@@ -44,13 +44,11 @@ TResidentLock::TResidentLock() : FMutex(CreateMutexW(nullptr, FALSE, LockName))
     FFirst = !FMutex || GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
-TResident::TResident(TKeyHookInstaller install)
+TResident::TResident(const TKeyHookSystem& keys)
     : FWatch(ProgramsFolders()), FSettle(std::make_unique<TTimer>(nullptr))
 {
     PrepareProgram();
     CreateWindowOfItsOwn();
-    TKeyHookSystem keys = SystemKeyHook();
-    keys.Install = install;
     FKeys = std::make_unique<TWindowsKey>(FWindow.get(), ToggleMessage, MainForm->Handle(), keys, HookChangedMessage);
     PublishKeyHook();
     // Locking, unlocking and switching the session swallow key releases: the key filter hears

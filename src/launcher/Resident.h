@@ -35,7 +35,7 @@ public:
     // After phase A of start-up, with StartupOk: prepares the program as phase B does, makes
     // the window that other starts find, installs the key hook (install; a launcher whose hook
     // the system refuses still opens on a plain start) and readies the first run.
-    explicit TResident(TKeyHookInstaller install = InstallKeyboardHook);
+    explicit TResident(const TKeyHookSystem& keys = SystemKeyHook());
     ~TResident();
     TResident(const TResident&) = delete;
     TResident& operator=(const TResident&) = delete;

@@ -198,7 +198,8 @@ bool TWindowsKey::OnKey(const KBDLLHOOKSTRUCT& info)
     key.Scan = info.scanCode;
     key.Up = (info.flags & LLKHF_UP) != 0;
     key.Extended = (info.flags & LLKHF_EXTENDED) != 0;
-    key.Ours = (info.flags & LLKHF_INJECTED) && info.dwExtraInfo == KeyEventMark;
+    key.Ours = (info.flags & LLKHF_INJECTED) && (info.dwExtraInfo & KeyEventMarkMask) == KeyEventMark;
+    key.Number = static_cast<std::uint16_t>(info.dwExtraInfo & 0xFFFF);
     key.Time = info.time;
     if (!key.Ours) FLastKeyTime = info.time;
     const TKeyDecision decision = FFilter.OnKey(key, LauncherHasForeground());
@@ -242,6 +243,7 @@ std::size_t TWindowsKey::Send(const std::vector<TKeyStroke>& keys)
     if (keys.empty()) return 0;
     std::vector<INPUT> inputs;
     inputs.reserve(keys.size());
+    const std::uint16_t first = FFilter.NumberEvents(keys.size());
     for (const TKeyStroke& key : keys) {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
@@ -255,10 +257,10 @@ std::size_t TWindowsKey::Send(const std::vector<TKeyStroke>& keys)
             if (key.Extended) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
         }
         if (key.Up) input.ki.dwFlags |= KEYEVENTF_KEYUP;
-        input.ki.dwExtraInfo = KeyEventMark;
+        input.ki.dwExtraInfo = KeyEventMark | static_cast<std::uint16_t>(first + inputs.size());
         inputs.push_back(input);
     }
     const UINT sent = FSystem.Send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    FFilter.Sent(sent, GetTickCount());
+    FFilter.Sent(first, sent, GetTickCount());
     return sent;
 }

@@ -38,8 +38,10 @@ struct TKeyHookSystem {
 // The system's own functions for each entry.
 TKeyHookSystem SystemKeyHook();
 
-// The mark in the extra information of the key events that the hook sends itself.
-constexpr ULONG_PTR KeyEventMark = 0x4F52424C;
+// The mark in the extra information of the key events that the hook sends itself: the high
+// word; the low word is the event's number (TStartKeyFilter::NumberEvents).
+constexpr ULONG_PTR KeyEventMark = 0x4F520000;
+constexpr ULONG_PTR KeyEventMarkMask = 0xFFFF0000;
 
 class TWindowsKey {
 public:

@@ -71,16 +71,40 @@ void TStartKeyFilter::Reconcile()
     for (const Side& side : sides) *side.Held = KeyboardDown(side.Vk);
 }
 
-void TStartKeyFilter::Sent(std::size_t count, std::uint32_t now)
+std::uint16_t TStartKeyFilter::NumberEvents(std::size_t count)
 {
-    if (count == 0) return;
-    FInFlight += count;
-    FSentAt = now;
+    const std::uint16_t first = FNextNumber;
+    FNextNumber = static_cast<std::uint16_t>(FNextNumber + count);
+    return first;
+}
+
+void TStartKeyFilter::Sent(std::uint16_t first, std::size_t count, std::uint32_t now)
+{
+    for (std::size_t i = 0; i < count; ++i) FOnTheirWay.push_back({static_cast<std::uint16_t>(first + i), now});
+}
+
+void TStartKeyFilter::CameBack(std::uint16_t number)
+{
+    for (auto it = FOnTheirWay.begin(); it != FOnTheirWay.end(); ++it) {
+        if (it->Number != number) continue;
+        FOnTheirWay.erase(FOnTheirWay.begin(), it + 1);
+        return;
+    }
+}
+
+void TStartKeyFilter::GiveUpLost(std::uint32_t now)
+{
+    // The oldest not back in time: the system takes none of what the hook sends (input for a
+    // window it protects), and what was sent after it is as lost. A key typed just before the
+    // events were sent has an earlier time: not a late one.
+    if (FOnTheirWay.empty()) return;
+    if (static_cast<std::int32_t>(now - FOnTheirWay.front().SentAt) >= static_cast<std::int32_t>(SentLimitMs))
+        FOnTheirWay.clear();
 }
 
 void TStartKeyFilter::Reset()
 {
-    FInFlight = 0;
+    FOnTheirWay.clear();
     FWindowsDown = 0;
     FOtherKey = false;
     FEscapeTaken = false;
@@ -90,10 +114,10 @@ void TStartKeyFilter::Reset()
 TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeground)
 {
     if (key.Ours) {
-        if (FInFlight > 0) --FInFlight;
+        CameBack(key.Number);
         return Pass();
     }
-    if (FInFlight > 0 && key.Time - FSentAt >= SentLimitMs) FInFlight = 0;
+    GiveUpLost(key.Time);
     Reconcile();
     TrackModifier(key);
     if (IsWindowsKey(key.Vk)) return WindowsKey(key);
@@ -115,7 +139,7 @@ TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeg
         TKeyDecision escape = Escape(key);
         if (escape.Swallow) return escape;
     }
-    if (!launcherHasForeground && FInFlight == 0) return Pass();
+    if (!launcherHasForeground && !Waiting()) return Pass();
     TKeyDecision handOn;
     handOn.Swallow = true;
     handOn.HandOn = true;

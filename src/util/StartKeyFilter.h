@@ -19,6 +19,7 @@
 // No windows here: the hook feeds events in and carries out the actions (TWindowsKey).
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,8 +29,10 @@ struct TKeyStroke {
     std::uint32_t Scan = 0;
     bool Up = false;
     bool Extended = false;
-    // Sent by the hook itself (its mark in the event's extra information).
+    // Sent by the hook itself (its mark in the event's extra information), with the number the
+    // filter gave it.
     bool Ours = false;
+    std::uint16_t Number = 0;
     // When the event happened, in the system's milliseconds (the hook's event time).
     std::uint32_t Time = 0;
 };
@@ -70,12 +73,17 @@ public:
     // Ends the holding and gives back the keys held, in order, to be sent on.
     std::vector<TKeyStroke> ReleaseHeldKeys();
 
-    // The hook sent count events of its own at the time now (held keys given back, keys handed
-    // on, the mask). They join the end of the system's input, behind keys typed meanwhile: until
-    // they have all come back through the hook, a key that would go its way is handed on behind
-    // them instead, so that no key overtakes one typed before it. Events that the system never
-    // delivers (dropped for a window it protects) are given up on after SentLimitMs.
-    void Sent(std::size_t count, std::uint32_t now);
+    // Events of the hook's own (held keys given back, keys handed on, the mask) join the end of
+    // the system's input, behind keys typed meanwhile: until they have all come back through the
+    // hook, a key that would go its way is handed on behind them instead, so that no key
+    // overtakes one typed before it. Each carries a number: NumberEvents gives the first of count
+    // consecutive ones for events about to be sent, and Sent says how many of them the system
+    // took at the time now. They come back in the order sent, so one that comes back tells that
+    // those before it are lost (the system drops input meant for a window it protects); when the
+    // oldest has not come back within SentLimitMs, none of them is waited for any more.
+    std::uint16_t NumberEvents(std::size_t count);
+    void Sent(std::uint16_t first, std::size_t count, std::uint32_t now);
+    bool Waiting() const { return !FOnTheirWay.empty(); }
 
     // Forgets what it believed of the keyboard (a session locked, unlocked or switched: the
     // releases of that moment went elsewhere). Keys held stay held.
@@ -95,14 +103,22 @@ private:
     bool KeyboardDown(std::uint32_t vk) const { return FKeyboard && FKeyboard(vk); }
     // Whether the system's view of the keyboard can be behind the events seen: keys held back,
     // or events of the hook's own still on their way.
-    bool SystemLags() const { return FHolding || FInFlight > 0; }
+    bool SystemLags() const { return FHolding || Waiting(); }
+    void CameBack(std::uint16_t number);
+    void GiveUpLost(std::uint32_t now);
     bool AnyModifier() const;
 
     TKeyboardState FKeyboard;
     bool FHolding = false;
     std::vector<TKeyStroke> FHeld;
-    std::size_t FInFlight = 0;  // events sent by the hook that it has not seen come back yet
-    std::uint32_t FSentAt = 0;  // when the last of them was sent
+    // Events sent by the hook that it has not seen come back yet, in the order sent: their
+    // numbers and when they were sent.
+    struct TOnItsWay {
+        std::uint16_t Number;
+        std::uint32_t SentAt;
+    };
+    std::deque<TOnItsWay> FOnTheirWay;
+    std::uint16_t FNextNumber = 0;
     std::uint32_t FWindowsDown = 0;  // the Windows key held down, 0 when none
     bool FOtherKey = false;          // another key went down while it was held
     bool FEscapeTaken = false;       // an Esc press was taken as Ctrl+Esc: its release goes too

@@ -83,7 +83,13 @@ struct Resident : ::testing::Test {
 
     void Start(TKeyHookInstaller install = InstallKeyboardHook)
     {
-        R = std::make_unique<TResident>(install);
+        TKeyHookSystem keys = SystemKeyHook();
+        keys.Install = install;
+        Start(keys);
+    }
+    void Start(const TKeyHookSystem& keys)
+    {
+        R = std::make_unique<TResident>(keys);
         R->OnRunEnded = [this] { ++Runs; };
     }
     // Runs the loop: each step acts once its condition holds (looked at every 20 ms, the first

@@ -18,10 +18,19 @@ constexpr std::uint32_t LWin = 0x5B, RWin = 0x5C, LCtrl = 0xA2, RCtrl = 0xA3, LS
 
 TKeyStroke Down(std::uint32_t vk) { return TKeyStroke{vk, 0, false, false, false}; }
 TKeyStroke Up(std::uint32_t vk) { return TKeyStroke{vk, 0, true, false, false}; }
-TKeyStroke OursOf(TKeyStroke key)
+TKeyStroke OursOf(TKeyStroke key, std::uint16_t number = 0)
 {
     key.Ours = true;
+    key.Number = number;
     return key;
+}
+// Events about to be sent by the hook, count of them, all taken by the system at the time now:
+// the number of the first.
+std::uint16_t SendThrough(TStartKeyFilter& filter, std::size_t count, std::uint32_t now = 0)
+{
+    const std::uint16_t first = filter.NumberEvents(count);
+    filter.Sent(first, count, now);
+    return first;
 }
 
 // What the hook does with one event, as letters: S swallowed, T toggles the launcher, M sends
@@ -144,19 +153,36 @@ TEST(StartKeyFilter, NoKeyOvertakesTheKeysTheHookSentUntilTheyHaveComeBack)
     TStartKeyFilter filter;
     filter.HoldKeys();
     EXPECT_EQ(Feed(filter, {{Down(KeyN), "S"}, {Up(KeyN), "S"}}), (std::vector<std::string>{"S", "S"}));
-    filter.Sent(filter.ReleaseHeldKeys().size(), 0);
+    const std::uint16_t n = SendThrough(filter, filter.ReleaseHeldKeys().size());
     const std::vector<Step> steps = {
-        {Down(KeyO), "SH"}, {OursOf(Down(KeyN)), "-"}, {Up(KeyO), "SH"}, {OursOf(Up(KeyN)), "-"},
+        {Down(KeyO), "SH"}, {OursOf(Down(KeyN), n), "-"}, {Up(KeyO), "SH"}, {OursOf(Up(KeyN), n + 1), "-"},
     };
     EXPECT_EQ(Feed(filter, steps), Expected(steps));
     // The handed-on O (down and up) is on its way too.
-    filter.Sent(2, 0);
+    const std::uint16_t o = SendThrough(filter, 2);
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "SH");
-    filter.Sent(1, 0);
-    const std::vector<Step> back = {{OursOf(Down(KeyO)), "-"}, {OursOf(Up(KeyO)), "-"}, {OursOf(Down(KeyE)), "-"}};
+    const std::uint16_t e = SendThrough(filter, 1);
+    const std::vector<Step> back = {
+        {OursOf(Down(KeyO), o), "-"}, {OursOf(Up(KeyO), o + 1), "-"}, {OursOf(Down(KeyE), e), "-"}};
     EXPECT_EQ(Feed(filter, back), Expected(back));
     // Everything is back: the next key takes its own way again.
     EXPECT_EQ(Letters(filter.OnKey(Up(KeyE), false)), "-");
+}
+
+TEST(StartKeyFilter, AnEventThatComesBackTellsThatThoseSentBeforeItAreLost)
+{
+    TStartKeyFilter filter;
+    const std::uint16_t first = SendThrough(filter, 3);
+    EXPECT_EQ(Letters(filter.OnKey(OursOf(Down(KeyN), first + 1), false)), "-");
+    EXPECT_TRUE(filter.Waiting()) << "the last one is still on its way";
+    EXPECT_EQ(Letters(filter.OnKey(Down(KeyO), false)), "SH");
+    EXPECT_EQ(Letters(filter.OnKey(OursOf(Down(KeyN), first + 2), false)), "-");
+    EXPECT_FALSE(filter.Waiting()) << "the first one never came and holds nothing";
+    EXPECT_EQ(Letters(filter.OnKey(Up(KeyO), false)), "-");
+    // A number seen again or never given changes nothing.
+    SendThrough(filter, 1);
+    EXPECT_EQ(Letters(filter.OnKey(OursOf(Down(KeyN), first + 2), false)), "-");
+    EXPECT_TRUE(filter.Waiting());
 }
 
 TEST(StartKeyFilter, WhileHoldingTheWindowsKeyIsStillAGestureAndCombinationsStillReachTheSystem)
@@ -211,10 +237,10 @@ struct Desk {
         std::vector<TKeyStroke> sent;
         if (d.SendMask) sent = {Down(MaskKey), Up(MaskKey), key};
         if (d.HandOn) sent = {key};
-        Filter.Sent(sent.size(), Clock);
-        for (const TKeyStroke& k : sent) {
-            EXPECT_EQ(Letters(Filter.OnKey(OursOf(k), false)), "-");
-            Apply(k);
+        const std::uint16_t first = SendThrough(Filter, sent.size(), Clock);
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(Letters(Filter.OnKey(OursOf(sent[i], static_cast<std::uint16_t>(first + i)), false)), "-");
+            Apply(sent[i]);
         }
         return Letters(d);
     }
@@ -299,7 +325,7 @@ TEST(StartKeyFilter, WhileItsOwnEventsAreOnTheirWayTheEventsSeenCountNotTheLaggi
     Desk d;
     TStartKeyFilter& f = d.Filter;
     EXPECT_EQ(Letters(f.OnKey(Down(LCtrl), true)), "SH");
-    f.Sent(1, 0);
+    SendThrough(f, 1);
     EXPECT_EQ(Letters(f.OnKey(Down(Esc), true)), "ST");
 }
 
@@ -312,25 +338,28 @@ TEST(StartKeyFilter, ResetForgetsWhatTheEventsToldWithoutAKeyboardToAsk)
     filter.Reset();
     EXPECT_EQ(Letters(filter.OnKey(Down(LWin), false)), "-");
     EXPECT_EQ(Letters(filter.OnKey(Up(LWin), false)), "STM");
-    filter.Sent(3, 0);
+    SendThrough(filter, 3);
     filter.Reset();
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "-") << "nothing is waited for after a reset";
 }
 
-TEST(StartKeyFilter, AnEventSentThatNeverComesBackHoldsLaterKeysOnlyUntilItsLimit)
+TEST(StartKeyFilter, TheLastEventsSentThatNeverComeBackHoldLaterKeysOnlyUntilTheirLimit)
 {
+    // Typing on meanwhile, each key handed on behind them and lost as well, does not keep them
+    // waited for.
     TStartKeyFilter filter;
-    filter.Sent(1, 1000);
+    SendThrough(filter, 1, 1000);
     TKeyStroke key = Down(KeyN);
-    key.Time = 1000 + TStartKeyFilter::SentLimitMs - 1;
-    EXPECT_EQ(Letters(filter.OnKey(key, false)), "SH") << "behind what was sent";
-    filter.Sent(1, key.Time);
-    key.Up = true;
-    key.Time += TStartKeyFilter::SentLimitMs;
-    EXPECT_EQ(Letters(filter.OnKey(key, false)), "-") << "the lost events hold nothing any more";
-    key.Up = false;
-    key.Time += 10;
-    EXPECT_EQ(Letters(filter.OnKey(key, false)), "-");
+    for (std::uint32_t t = 990; t < 1000 + TStartKeyFilter::SentLimitMs; t += 100) {
+        key.Time = t;
+        key.Up = !key.Up;
+        EXPECT_EQ(Letters(filter.OnKey(key, false)), "SH") << "behind what was sent, at " << t;
+        SendThrough(filter, 1, t);
+    }
+    key.Time = 1000 + TStartKeyFilter::SentLimitMs;
+    key.Up = !key.Up;
+    EXPECT_EQ(Letters(filter.OnKey(key, false)), "-") << "the lost event holds nothing any more";
+    EXPECT_FALSE(filter.Waiting());
 }
 
 TEST(StartKeyFilter, HoldingStopsAtItsLimitAndTheRestGoesItsWay)

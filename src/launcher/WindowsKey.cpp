@@ -34,7 +34,7 @@ TWindowsKey::TWindowsKey(HWND notify, UINT toggleMessage, HWND launcher, const T
       FHookChanged(hookChanged),
       FLauncher(launcher),
       FSystem(system),
-      FFilter([this](std::uint32_t vk) { return FSystem.KeyDown && FSystem.KeyDown(vk); })
+      FFilter(system.KeyDown ? TKeyboardState(system.KeyDown) : TKeyboardState())
 {
     TWindowsKey* none = nullptr;
     if (!Current.compare_exchange_strong(none, this)) return;  // one hook per program

@@ -86,6 +86,17 @@ run_value() {
         sed -n 's/^ *Orbelle *REG_SZ *//p'
 }
 
+# Whether the Run value reads VALUE, asked again for up to 10 s: on a busy machine a query of
+# the registry may come back empty once.
+run_value_is() {
+    local deadline=$((SECONDS + 10))
+    while :; do
+        [ "$(run_value)" = "$1" ] && return 0
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.3
+    done
+}
+
 # Opens the launcher's context menu with the keyboard and chooses the item N places from its
 # end (1: the last one).
 choose_from_end() {

@@ -43,9 +43,8 @@ activate_window "$wid" 10 || fail "the one-shot launcher does not get the keyboa
 sleep 0.5
 choose_from_end 1
 wine_run "$TESTBIN/probe.exe" --wait-window OrbelleResident 30 || fail "the check item started no resident launcher"
-value="$(run_value)"
 expected="\"$("$WINELOADER" winepath -w "$app/orbelle.exe" 2>/dev/null 9>&- | tr -d '\r')\" /resident"
-[ "$value" = "$expected" ] || fail "Run value: '$value', expected '$expected'"
+run_value_is "$expected" || fail "Run value: '$(run_value)', expected '$expected'"
 xdotool key Escape
 wait_exit "$PROGRAM_PID" 15 || fail "the one-shot launcher still runs after Esc"
 
@@ -56,4 +55,4 @@ xdotool key super
 launcher_shown 15 >/dev/null || fail "the Windows key did not show the resident launcher started by the check item"
 choose_from_end 1
 wine_run "$TESTBIN/probe.exe" --wait-window-gone OrbelleResident 15 || fail "Beenden did not end the resident launcher"
-[ "$(run_value)" = "$expected" ] || fail "Beenden changed the Run value: $(run_value)"
+run_value_is "$expected" || fail "Beenden changed the Run value: $(run_value)"

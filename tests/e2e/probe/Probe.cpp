@@ -10,6 +10,14 @@
 //   probe.exe --wait-window-gone CLASS SECONDS   the same for no window of the class
 //   probe.exe --window-texts CAPTION FILE     the texts of the shown window whose caption begins
 //                                            with CAPTION, into FILE
+//   probe.exe --hold-file FILE SECONDS        opens FILE (made where missing) without sharing and
+//                                            keeps it so, then ends; FILE.held says it has it
+//   probe.exe --text-arrives CAPTION TEXT CLASS SECONDS
+//                                            waits for the edit field of the shown window whose
+//                                            caption begins with CAPTION to hold TEXT: 0 when it
+//                                            did while the window of CLASS was busy (answered no
+//                                            message within 200 ms), 3 when that one was free by
+//                                            then, 1 when the text never came
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -167,6 +175,48 @@ int WriteWindowTexts(const std::wstring& captionStart, const std::wstring& file)
     return ok && written == lines.size() ? 0 : 1;
 }
 
+// Holds a file as another program does that reads it (or a save of another launcher that
+// holds its lock): opened without sharing, so that nobody else opens it meanwhile.
+int HoldFile(const std::wstring& file, int seconds)
+{
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    HANDLE mark = CreateFileW((file + L".held").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(h);
+    DeleteFileW((file + L".held").c_str());
+    return 0;
+}
+
+BOOL CALLBACK FindEdit(HWND child, LPARAM param)
+{
+    wchar_t className[64] = {};
+    GetClassNameW(child, className, 64);
+    if (lstrcmpiW(className, L"Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+}
+
+// Read in one process, at once after the text came: the other program's state at the moment
+// the keys arrived, not a program start later.
+int TextArrives(const std::wstring& captionStart, const std::wstring& text, const std::wstring& busyClass, int seconds)
+{
+    WindowSearch search{captionStart};
+    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
+    HWND edit = nullptr;
+    if (search.Found) EnumChildWindows(search.Found, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    if (!edit) return 1;
+    const DWORD start = GetTickCount();
+    while (TextOf(edit) != text) {
+        if (GetTickCount() - start > static_cast<DWORD>(seconds) * 1000) return 1;
+        Sleep(10);
+    }
+    HWND busy = FindWindowW(busyClass.c_str(), nullptr);
+    DWORD_PTR result = 0;
+    return busy && !SendMessageTimeoutW(busy, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result) ? 0 : 3;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -180,6 +230,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (mode == L"--wait-window" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), true);
     if (mode == L"--wait-window-gone" && argc == 4) return WaitWindow(argv[2], _wtoi(argv[3]), false);
     if (mode == L"--window-texts" && argc == 4) return WriteWindowTexts(argv[2], argv[3]);
+    if (mode == L"--hold-file" && argc == 4) return HoldFile(argv[2], _wtoi(argv[3]));
+    if (mode == L"--text-arrives" && argc == 6) return TextArrives(argv[2], argv[3], argv[4], _wtoi(argv[5]));
     if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;
 }

@@ -20,6 +20,8 @@
 #include "win/Menus.h"
 #include "win/StringList.h"
 
+#include <wtsapi32.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -205,6 +207,33 @@ TEST_F(Resident, StartsWithoutAWindowAndTheWindowsKeyOpensAndClosesIt)
     EXPECT_EQ(Runs, 2);
     EXPECT_FALSE(Showing());
     EXPECT_TRUE(Recorded().ShellExecutes.empty());
+}
+
+TEST_F(Resident, ASessionChangeMakesTheKeyHookForgetTheModifiersItBelievedHeld)
+{
+    // Without the keyboard's state to ask, the hook knows only the events it saw: Alt pressed,
+    // and its release gone to the lock screen (here: sent with the hook's own mark, which it
+    // does not judge).
+    TKeyHookSystem keys = SystemKeyHook();
+    keys.KeyDown = nullptr;
+    Start(keys);
+    INPUT altUp = KeyEvent(VK_LMENU, true);
+    altUp.ki.dwExtraInfo = KeyEventMark;
+    RunScript({
+        {"started", Always,
+         [&] {
+             Send({KeyEvent(VK_LMENU, false), altUp});
+             TypeAtOnce({VK_LWIN});
+         }},
+        {"Alt+Win opens nothing", After(500),
+         [&] {
+             EXPECT_FALSE(Showing());
+             PostMessageW(R->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+         }},
+        {"after the unlock", After(200), [] { TypeAtOnce({VK_LWIN}); }},
+        {"the Windows key opens it", OpenNow(), [] { TypeAtOnce({VK_ESCAPE}); }},
+        {"closed", HiddenAfterRun(1), [] {}},
+    });
 }
 
 TEST_F(Resident, KeysTypedStraightAfterTheWindowsKeyReachTheSearchAndWhatEnterStartsIsWrittenAtOnce)

@@ -461,6 +461,10 @@ TEST_F(Resident, APlainStartHandsOverEvenWithoutTheKeyHook)
         {"started", Always, [] { EXPECT_TRUE(HandOverToResident()); }},
         {"shown by the hand-over", OpenNow(),
          [] {
+             // The menu says that the key does not reach the launcher that stays.
+             MainForm->PopupMenu1Popup(MainForm->PopupMenu1);
+             EXPECT_TRUE(MainForm->WindowsKey1->Checked());
+             EXPECT_EQ(MainForm->WindowsKey1->Caption(), L"Mit Windows-Taste öffnen (Taste zurzeit nicht erreichbar)");
              EXPECT_TRUE(HandOverToResident()) << "a second start while it shows";
              TypeAtOnce({VK_LWIN});
          }},
@@ -472,6 +476,36 @@ TEST_F(Resident, APlainStartHandsOverEvenWithoutTheKeyHook)
         {"hidden", HiddenAfterRun(1), [] {}},
     });
     EXPECT_EQ(Runs, 1);
+}
+
+TEST_F(Resident, ARequestThatCameAfterItsStartGaveUpShowsNothing)
+{
+    // The start waits half a second while the launcher is busy for three: it runs once by
+    // itself, and its request, handled late, must not show a second launcher.
+    Start();
+    struct Waiter {
+        bool Answered = true;
+        static DWORD WINAPI Thread(void* data)
+        {
+            static_cast<Waiter*>(data)->Answered = HandOverToResident(500);
+            return 0;
+        }
+    } waiter;
+    UniqueKernelHandle thread;
+    RunScript({
+        {"started", Always,
+         [&] {
+             thread.reset(CreateThread(nullptr, 0, Waiter::Thread, &waiter, 0, nullptr));
+             // Busy: a save waiting for a lock that another program holds.
+             WaitForSingleObject(thread.get(), 3000);
+         }},
+        {"the start gave up", [&] { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; },
+         [&] { EXPECT_FALSE(waiter.Answered); }},
+        {"a while later", After(500), [&] { EXPECT_FALSE(Showing()) << "the late request showed the launcher"; }},
+        {"a start that waits is still answered", Always, [] { EXPECT_TRUE(HandOverToResident()); }},
+        {"shown", OpenNow(), [] { MainForm->CloseLauncher(); }},
+        {"hidden", HiddenAfterRun(1), [] {}},
+    });
 }
 
 TEST(ResidentHandOver, NobodyOrAWindowThatDoesNotAnswerMeansAOneShotStart)
@@ -596,6 +630,7 @@ TEST_F(Resident, TheMenuItemsTurnTheModeOffAndEndTheResidentLauncher)
                     [&] {
                         MainForm->PopupMenu1Popup(MainForm->PopupMenu1);
                         EXPECT_TRUE(MainForm->WindowsKey1->Checked());
+                        EXPECT_EQ(MainForm->WindowsKey1->Caption(), L"Mit Windows-Taste öffnen");
                         EXPECT_TRUE(MainForm->Quit1->Visible());
                         c.Choose();
                     }}},

@@ -211,21 +211,21 @@ TEST_F(Resident, StartsWithoutAWindowAndTheWindowsKeyOpensAndClosesIt)
 
 TEST_F(Resident, ASessionChangeMakesTheKeyHookForgetTheModifiersItBelievedHeld)
 {
-    // Without the keyboard's state to ask, the hook knows only the events it saw: Alt pressed,
+    // Without the keyboard's state to ask, the hook knows only the events it saw: Ctrl pressed,
     // and its release gone to the lock screen (here: sent with the hook's own mark, which it
-    // does not judge).
+    // does not judge). Not Alt: tapped alone, it would open a window's menu mode.
     TKeyHookSystem keys = SystemKeyHook();
     keys.KeyDown = nullptr;
     Start(keys);
-    INPUT altUp = KeyEvent(VK_LMENU, true);
-    altUp.ki.dwExtraInfo = KeyEventMark;
+    INPUT ctrlUp = KeyEvent(VK_LCONTROL, true);
+    ctrlUp.ki.dwExtraInfo = KeyEventMark;
     RunScript({
         {"started", Always,
          [&] {
-             Send({KeyEvent(VK_LMENU, false), altUp});
+             Send({KeyEvent(VK_LCONTROL, false), ctrlUp});
              TypeAtOnce({VK_LWIN});
          }},
-        {"Alt+Win opens nothing", After(500),
+        {"Ctrl+Win opens nothing", After(500),
          [&] {
              EXPECT_FALSE(Showing());
              PostMessageW(R->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);

@@ -83,20 +83,23 @@ void TWindowsKey::Loop()
         const DWORD sinceCheck = GetTickCount() - FLastCheck;
         const DWORD untilCheck = CheckIntervalMs - std::min(sinceCheck, CheckIntervalMs);
         // While keys are held, the launcher's foreground is looked for often.
-        const DWORD timeout = FFilter.Holding() ? std::min<DWORD>(10, untilCheck) : untilCheck;
+        const DWORD timeout = FFilter.Holding() || FFilter.Queued() ? std::min<DWORD>(10, untilCheck) : untilCheck;
         MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == QuitMessage) {
                 if (FHook) UnhookWindowsHookEx(FHook);
                 FHook = nullptr;
                 // Keys held for a launcher that will not come go where the user is.
-                if (FFilter.Holding()) Send(FFilter.ReleaseHeldKeys());
+                FFilter.ReleaseHeldKeys();
+                Send(FFilter.TakeAll(), false);
                 return;
             }
             if (msg.hwnd) DispatchMessageW(&msg);
             else OnThreadMessage(msg);
         }
         ReleaseHeldKeysWhenDue();
+        // Keys that wait behind events of ours go out once those are back or given up.
+        if (FFilter.Queued()) SendDue();
         if (GetTickCount() - FLastCheck >= CheckIntervalMs) {
             FLastCheck = GetTickCount();
             CheckHookAlive();
@@ -209,18 +212,11 @@ bool TWindowsKey::OnKey(const KBDLLHOOKSTRUCT& info)
         if (!IsWindowVisible(FLauncher)) StartHolding();
         PostMessageW(FNotify, FToggleMessage, 0, 0);
     }
-    bool swallow = decision.Swallow;
-    // Events that the system did not take (it refuses input for a window it protects): the
-    // original goes through instead, so that no key is left down or lost.
-    if (decision.SendMask) {
-        TKeyStroke down;
-        down.Vk = MaskKey;
-        TKeyStroke up = down;
-        up.Up = true;
-        if (Send({down, up, key}) < 3) swallow = false;
-    }
-    if (decision.HandOn && Send({key}) < 1) swallow = false;
-    return swallow;
+    // What the system did not take (it refuses input for a window it protects): the event
+    // itself goes through instead, so that no key is left down or lost.
+    const bool queued = decision.SendMask || decision.HandOn;
+    const bool sentItself = SendDue();
+    return decision.Swallow && (!queued || sentItself || FFilter.Queued());
 }
 
 void TWindowsKey::StartHolding()
@@ -235,10 +231,18 @@ void TWindowsKey::ReleaseHeldKeysWhenDue()
     if (!FFilter.Holding()) return;
     const bool late = GetTickCount() - FHoldStart >= HoldLimitMs;
     if (!late && !LauncherHasForeground()) return;
-    Send(FFilter.ReleaseHeldKeys());
+    FFilter.ReleaseHeldKeys();
+    SendDue();
 }
 
-std::size_t TWindowsKey::Send(const std::vector<TKeyStroke>& keys)
+bool TWindowsKey::SendDue()
+{
+    const TDueKeys due = FFilter.TakeDue(GetTickCount());
+    Send(due.Untracked, false);
+    return Send(due.Tracked, true) == due.Tracked.size() && !due.Tracked.empty();
+}
+
+std::size_t TWindowsKey::Send(const std::vector<TKeyStroke>& keys, bool track)
 {
     if (keys.empty()) return 0;
     std::vector<INPUT> inputs;
@@ -261,6 +265,6 @@ std::size_t TWindowsKey::Send(const std::vector<TKeyStroke>& keys)
         inputs.push_back(input);
     }
     const UINT sent = FSystem.Send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    FFilter.Sent(first, sent, GetTickCount());
+    if (track) FFilter.Sent(first, sent, GetTickCount());
     return sent;
 }

@@ -92,8 +92,11 @@ private:
     bool LauncherHasForeground() const;
     void StartHolding();
     void ReleaseHeldKeysWhenDue();
-    // Sends the keys, marked; the number that went into the input stream.
-    std::size_t Send(const std::vector<TKeyStroke>& keys);
+    // Sends what the filter has due; true when the last event of it went into the input stream.
+    bool SendDue();
+    // Sends the keys, marked (and, with track, told to the filter); the number that went into
+    // the input stream.
+    std::size_t Send(const std::vector<TKeyStroke>& keys, bool track);
 
     static std::atomic<TWindowsKey*> Current;  // the installed one, for the callback
     HWND FNotify;

@@ -98,13 +98,41 @@ void TStartKeyFilter::GiveUpLost(std::uint32_t now)
     // window it protects), and what was sent after it is as lost. A key typed just before the
     // events were sent has an earlier time: not a late one.
     if (FOnTheirWay.empty()) return;
-    if (static_cast<std::int32_t>(now - FOnTheirWay.front().SentAt) >= static_cast<std::int32_t>(SentLimitMs))
-        FOnTheirWay.clear();
+    if (static_cast<std::int32_t>(now - FOnTheirWay.front().SentAt) < static_cast<std::int32_t>(SentLimitMs)) return;
+    FOnTheirWay.clear();
+    FUntracked.insert(FUntracked.end(), FOutbox.begin(), FOutbox.end());
+    FOutbox.clear();
+}
+
+TDueKeys TStartKeyFilter::TakeDue(std::uint32_t now)
+{
+    GiveUpLost(now);
+    TDueKeys due;
+    due.Untracked = std::exchange(FUntracked, {});
+    if (!Waiting()) due.Tracked = std::exchange(FOutbox, {});
+    return due;
+}
+
+std::vector<TKeyStroke> TStartKeyFilter::TakeAll()
+{
+    std::vector<TKeyStroke> all = std::exchange(FUntracked, {});
+    all.insert(all.end(), FOutbox.begin(), FOutbox.end());
+    FOutbox.clear();
+    FOnTheirWay.clear();
+    return all;
+}
+
+TKeyDecision TStartKeyFilter::Queue(TKeyDecision decision, std::vector<TKeyStroke> keys)
+{
+    FOutbox.insert(FOutbox.end(), keys.begin(), keys.end());
+    return decision;
 }
 
 void TStartKeyFilter::Reset()
 {
     FOnTheirWay.clear();
+    FUntracked.insert(FUntracked.end(), FOutbox.begin(), FOutbox.end());
+    FOutbox.clear();
     FWindowsDown = 0;
     FOtherKey = false;
     FEscapeTaken = false;
@@ -139,11 +167,11 @@ TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeg
         TKeyDecision escape = Escape(key);
         if (escape.Swallow) return escape;
     }
-    if (!launcherHasForeground && !Waiting()) return Pass();
+    if (!launcherHasForeground && !Busy()) return Pass();
     TKeyDecision handOn;
     handOn.Swallow = true;
     handOn.HandOn = true;
-    return handOn;
+    return Queue(handOn, {key});
 }
 
 TKeyDecision TStartKeyFilter::WindowsKey(const TKeyStroke& key)
@@ -170,7 +198,11 @@ TKeyDecision TStartKeyFilter::WindowsKey(const TKeyStroke& key)
     lone.Swallow = true;
     lone.Toggle = true;
     lone.SendMask = true;
-    return lone;
+    TKeyStroke maskDown;
+    maskDown.Vk = MaskKey;
+    TKeyStroke maskUp = maskDown;
+    maskUp.Up = true;
+    return Queue(lone, {maskDown, maskUp, key});
 }
 
 TKeyDecision TStartKeyFilter::Escape(const TKeyStroke& key)
@@ -192,8 +224,9 @@ TKeyDecision TStartKeyFilter::Escape(const TKeyStroke& key)
     return taken;
 }
 
-std::vector<TKeyStroke> TStartKeyFilter::ReleaseHeldKeys()
+void TStartKeyFilter::ReleaseHeldKeys()
 {
     FHolding = false;
-    return std::exchange(FHeld, {});
+    FOutbox.insert(FOutbox.end(), FHeld.begin(), FHeld.end());
+    FHeld.clear();
 }

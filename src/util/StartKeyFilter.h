@@ -16,6 +16,10 @@
 // keyboard's own target can lag behind the foreground for a moment. Key events that the hook
 // sent itself carry its mark and pass unchanged.
 //
+// What the hook sends goes out in batches, one at a time: the system may mix the events of two
+// batches sent one after the other, so the next is sent only once the last has come back. Keys
+// to be sent meanwhile wait in order (TakeDue gives what is to be sent now).
+//
 // No windows here: the hook feeds events in and carries out the actions (TWindowsKey).
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +54,18 @@ struct TKeyDecision {
     bool Swallow = false;
     // The launcher opens, or closes when it shows.
     bool Toggle = false;
-    // Sends MaskKey down and up, then the swallowed release of the Windows key.
+    // MaskKey down and up, then the swallowed release of the Windows key, are to be sent.
     bool SendMask = false;
-    // Sends the event again at once, marked, so that it goes where the foreground is.
+    // The event is to be sent again, marked, so that it goes where the foreground is.
     bool HandOn = false;
+};
+
+// Events to be sent now, in this order: Untracked first (keys that waited behind events given
+// up as lost: sent without waiting for them in turn), then Tracked (to be numbered and told to
+// Sent).
+struct TDueKeys {
+    std::vector<TKeyStroke> Untracked;
+    std::vector<TKeyStroke> Tracked;
 };
 
 class TStartKeyFilter {
@@ -70,8 +82,8 @@ public:
     // way to the foreground.
     void HoldKeys() { FHolding = true; }
     bool Holding() const { return FHolding; }
-    // Ends the holding and gives back the keys held, in order, to be sent on.
-    std::vector<TKeyStroke> ReleaseHeldKeys();
+    // Ends the holding: the keys held are to be sent on, in order (TakeDue).
+    void ReleaseHeldKeys();
 
     // Events of the hook's own (held keys given back, keys handed on, the mask) join the end of
     // the system's input, behind keys typed meanwhile: until they have all come back through the
@@ -80,10 +92,16 @@ public:
     // consecutive ones for events about to be sent, and Sent says how many of them the system
     // took at the time now. They come back in the order sent, so one that comes back tells that
     // those before it are lost (the system drops input meant for a window it protects); when the
-    // oldest has not come back within SentLimitMs, none of them is waited for any more.
+    // oldest has not come back within SentLimitMs, none of them is waited for any more, and what
+    // waited behind them goes out untracked.
+    TDueKeys TakeDue(std::uint32_t now);
+    // Everything still to be sent, whatever is on its way (the hook ends).
+    std::vector<TKeyStroke> TakeAll();
     std::uint16_t NumberEvents(std::size_t count);
     void Sent(std::uint16_t first, std::size_t count, std::uint32_t now);
     bool Waiting() const { return !FOnTheirWay.empty(); }
+    // Keys wait to be sent.
+    bool Queued() const { return !FOutbox.empty() || !FUntracked.empty(); }
 
     // Forgets what it believed of the keyboard (a session locked, unlocked or switched: the
     // releases of that moment went elsewhere). Keys held stay held.
@@ -103,7 +121,10 @@ private:
     bool KeyboardDown(std::uint32_t vk) const { return FKeyboard && FKeyboard(vk); }
     // Whether the system's view of the keyboard can be behind the events seen: keys held back,
     // or events of the hook's own still on their way.
-    bool SystemLags() const { return FHolding || Waiting(); }
+    bool SystemLags() const { return FHolding || Busy(); }
+    // Events of the hook's own are on their way or wait to be sent: a key goes behind them.
+    bool Busy() const { return Waiting() || !FOutbox.empty(); }
+    TKeyDecision Queue(TKeyDecision decision, std::vector<TKeyStroke> keys);
     void CameBack(std::uint16_t number);
     void GiveUpLost(std::uint32_t now);
     bool AnyModifier() const;
@@ -119,6 +140,8 @@ private:
     };
     std::deque<TOnItsWay> FOnTheirWay;
     std::uint16_t FNextNumber = 0;
+    std::vector<TKeyStroke> FOutbox;     // to be sent once nothing is on its way
+    std::vector<TKeyStroke> FUntracked;  // waited behind events given up as lost
     std::uint32_t FWindowsDown = 0;  // the Windows key held down, 0 when none
     bool FOtherKey = false;          // another key went down while it was held
     bool FEscapeTaken = false;       // an Esc press was taken as Ctrl+Esc: its release goes too

@@ -65,6 +65,34 @@ std::vector<std::string> Expected(const std::vector<Step>& steps)
     return expected;
 }
 
+// What the hook sends now (the filter's due keys, numbered and sent), each event coming back
+// through the hook at once; the keys sent, in order.
+std::vector<TKeyStroke> SendAndComeBack(TStartKeyFilter& filter, std::uint32_t now = 0)
+{
+    std::vector<TKeyStroke> all;
+    for (;;) {
+        const TDueKeys due = filter.TakeDue(now);
+        if (due.Untracked.empty() && due.Tracked.empty()) return all;
+        for (const TKeyStroke& k : due.Untracked) {
+            EXPECT_EQ(Letters(filter.OnKey(OursOf(k, 0xFFFF), false)), "-");
+            all.push_back(k);
+        }
+        const std::uint16_t first = SendThrough(filter, due.Tracked.size(), now);
+        for (std::size_t i = 0; i < due.Tracked.size(); ++i) {
+            EXPECT_EQ(Letters(filter.OnKey(OursOf(due.Tracked[i], static_cast<std::uint16_t>(first + i)), false)), "-");
+            all.push_back(due.Tracked[i]);
+        }
+    }
+}
+
+using KeyOrder = std::vector<std::pair<std::uint32_t, bool>>;
+KeyOrder OrderOf(const std::vector<TKeyStroke>& keys)
+{
+    KeyOrder order;
+    for (const TKeyStroke& k : keys) order.emplace_back(k.Vk, k.Up);
+    return order;
+}
+
 TEST(StartKeyFilter, GesturesAndCombinations)
 {
     struct Case {
@@ -112,59 +140,80 @@ TEST(StartKeyFilter, GesturesAndCombinations)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        // What the hook sends comes back at once, as the system delivers it.
         TStartKeyFilter filter;
-        EXPECT_EQ(Feed(filter, c.Steps), Expected(c.Steps));
+        std::vector<std::string> seen;
+        for (const Step& step : c.Steps) {
+            seen.push_back(Letters(filter.OnKey(step.Key, step.LauncherHasForeground)));
+            SendAndComeBack(filter);
+        }
+        EXPECT_EQ(seen, Expected(c.Steps));
     }
+}
+
+TEST(StartKeyFilter, TheLoneWindowsKeysReleaseIsSentAgainBehindTheMask)
+{
+    TStartKeyFilter filter;
+    EXPECT_EQ(Feed(filter, {{Down(RWin), "-"}, {Up(RWin), "STM"}}), (std::vector<std::string>{"-", "STM"}));
+    EXPECT_EQ(OrderOf(SendAndComeBack(filter)), (KeyOrder{{MaskKey, false}, {MaskKey, true}, {RWin, true}}));
+    EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "-") << "everything came back";
 }
 
 TEST(StartKeyFilter, KeysTypedWhileTheLauncherComesAreHeldInOrderAndGivenBack)
 {
     TStartKeyFilter filter;
     EXPECT_EQ(Feed(filter, {{Down(LWin), "-"}, {Up(LWin), "STM"}}), (std::vector<std::string>{"-", "STM"}));
+    SendAndComeBack(filter);
     filter.HoldKeys();
     const std::vector<Step> typed = {
-        {Down(KeyN), "S"}, {Up(KeyN), "S"}, {Down(KeyO), "S"}, {OursOf(Up(LWin)), "-"}, {Up(KeyO), "S"},
+        {Down(KeyN), "S"}, {Up(KeyN), "S"}, {Down(KeyO), "S"}, {Up(KeyO), "S"},
         // Esc while holding is typing for the launcher, not a gesture.
         {Down(LCtrl), "S"}, {Down(Esc), "S"}, {Up(Esc), "S"}, {Up(LCtrl), "S"},
     };
     EXPECT_EQ(Feed(filter, typed), Expected(typed));
     EXPECT_TRUE(filter.Holding());
-    const std::vector<TKeyStroke> held = filter.ReleaseHeldKeys();
+    EXPECT_TRUE(filter.TakeDue(0).Tracked.empty()) << "given back before the launcher came";
+    filter.ReleaseHeldKeys();
     EXPECT_FALSE(filter.Holding());
-    std::vector<std::pair<std::uint32_t, bool>> order;
-    for (const TKeyStroke& k : held) order.emplace_back(k.Vk, k.Up);
-    EXPECT_EQ(order, (std::vector<std::pair<std::uint32_t, bool>>{{KeyN, false},
-                                                                  {KeyN, true},
-                                                                  {KeyO, false},
-                                                                  {KeyO, true},
-                                                                  {LCtrl, false},
-                                                                  {Esc, false},
-                                                                  {Esc, true},
-                                                                  {LCtrl, true}}));
+    EXPECT_EQ(OrderOf(SendAndComeBack(filter)), (KeyOrder{{KeyN, false},
+                                                           {KeyN, true},
+                                                           {KeyO, false},
+                                                           {KeyO, true},
+                                                           {LCtrl, false},
+                                                           {Esc, false},
+                                                           {Esc, true},
+                                                           {LCtrl, true}}));
     // Given back once: the next key takes its own way again.
-    EXPECT_TRUE(filter.ReleaseHeldKeys().empty());
+    EXPECT_TRUE(SendAndComeBack(filter).empty());
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "-");
 }
 
 TEST(StartKeyFilter, NoKeyOvertakesTheKeysTheHookSentUntilTheyHaveComeBack)
 {
     // The held keys are given back while the launcher does not have the foreground yet (their
-    // time was up): keys typed after them must not pass them on their own way.
+    // time was up): keys typed after them must not pass them on their own way, and what is
+    // handed on goes out only once what went before is back (the system would mix two batches).
     TStartKeyFilter filter;
     filter.HoldKeys();
     EXPECT_EQ(Feed(filter, {{Down(KeyN), "S"}, {Up(KeyN), "S"}}), (std::vector<std::string>{"S", "S"}));
-    const std::uint16_t n = SendThrough(filter, filter.ReleaseHeldKeys().size());
-    const std::vector<Step> steps = {
-        {Down(KeyO), "SH"}, {OursOf(Down(KeyN), n), "-"}, {Up(KeyO), "SH"}, {OursOf(Up(KeyN), n + 1), "-"},
-    };
-    EXPECT_EQ(Feed(filter, steps), Expected(steps));
-    // The handed-on O (down and up) is on its way too.
+    filter.ReleaseHeldKeys();
+    const TDueKeys held = filter.TakeDue(0);
+    EXPECT_EQ(OrderOf(held.Tracked), (KeyOrder{{KeyN, false}, {KeyN, true}}));
+    const std::uint16_t n = SendThrough(filter, 2);
+    EXPECT_EQ(Letters(filter.OnKey(Down(KeyO), false)), "SH");
+    EXPECT_TRUE(filter.TakeDue(0).Tracked.empty()) << "sent while the held keys are on their way";
+    EXPECT_EQ(Letters(filter.OnKey(OursOf(Down(KeyN), n), false)), "-");
+    EXPECT_EQ(Letters(filter.OnKey(Up(KeyO), false)), "SH");
+    EXPECT_TRUE(filter.TakeDue(0).Tracked.empty());
+    EXPECT_EQ(Letters(filter.OnKey(OursOf(Up(KeyN), n + 1), false)), "-");
+    // Back: the keys handed on go, in order, and a key typed meanwhile waits behind them.
+    const TDueKeys handed = filter.TakeDue(0);
+    EXPECT_EQ(OrderOf(handed.Tracked), (KeyOrder{{KeyO, false}, {KeyO, true}}));
     const std::uint16_t o = SendThrough(filter, 2);
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyE), false)), "SH");
-    const std::uint16_t e = SendThrough(filter, 1);
-    const std::vector<Step> back = {
-        {OursOf(Down(KeyO), o), "-"}, {OursOf(Up(KeyO), o + 1), "-"}, {OursOf(Down(KeyE), e), "-"}};
+    const std::vector<Step> back = {{OursOf(Down(KeyO), o), "-"}, {OursOf(Up(KeyO), o + 1), "-"}};
     EXPECT_EQ(Feed(filter, back), Expected(back));
+    EXPECT_EQ(OrderOf(SendAndComeBack(filter)), (KeyOrder{{KeyE, false}}));
     // Everything is back: the next key takes its own way again.
     EXPECT_EQ(Letters(filter.OnKey(Up(KeyE), false)), "-");
 }
@@ -178,6 +227,7 @@ TEST(StartKeyFilter, AnEventThatComesBackTellsThatThoseSentBeforeItAreLost)
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyO), false)), "SH");
     EXPECT_EQ(Letters(filter.OnKey(OursOf(Down(KeyN), first + 2), false)), "-");
     EXPECT_FALSE(filter.Waiting()) << "the first one never came and holds nothing";
+    EXPECT_EQ(OrderOf(SendAndComeBack(filter)), (KeyOrder{{KeyO, false}}));
     EXPECT_EQ(Letters(filter.OnKey(Up(KeyO), false)), "-");
     // A number seen again or never given changes nothing.
     SendThrough(filter, 1);
@@ -195,7 +245,9 @@ TEST(StartKeyFilter, WhileHoldingTheWindowsKeyIsStillAGestureAndCombinationsStil
         {Down(KeyN), "S"},                                                             // typing is held
     };
     EXPECT_EQ(Feed(filter, steps), Expected(steps));
-    ASSERT_EQ(filter.ReleaseHeldKeys().size(), 1u);
+    filter.ReleaseHeldKeys();
+    EXPECT_EQ(OrderOf(SendAndComeBack(filter)),
+              (KeyOrder{{MaskKey, false}, {MaskKey, true}, {LWin, true}, {KeyN, false}}));
 }
 
 TEST(StartKeyFilter, TheReleaseOfCtrlEscGoesWithItWhileKeysAreHeld)
@@ -208,11 +260,8 @@ TEST(StartKeyFilter, TheReleaseOfCtrlEscGoesWithItWhileKeysAreHeld)
     filter.HoldKeys();
     const std::vector<Step> steps = {{Down(Esc), "S"}, {Up(Esc), "S"}, {Up(LCtrl), "S"}, {Down(Esc), "S"}};
     EXPECT_EQ(Feed(filter, steps), Expected(steps));
-    const std::vector<TKeyStroke> held = filter.ReleaseHeldKeys();
-    ASSERT_EQ(held.size(), 2u);
-    EXPECT_EQ(held[0].Vk, LCtrl);
-    EXPECT_EQ(held[1].Vk, Esc);
-    EXPECT_FALSE(held[1].Up);
+    filter.ReleaseHeldKeys();
+    EXPECT_EQ(OrderOf(SendAndComeBack(filter)), (KeyOrder{{LCtrl, true}, {Esc, false}}));
     EXPECT_EQ(Letters(filter.OnKey(Up(Esc), true)), "SH") << "the held Esc's release follows it to the launcher";
 }
 
@@ -234,14 +283,7 @@ struct Desk {
         key.Time = Clock += 10;
         const TKeyDecision d = Filter.OnKey(key, false);
         if (!d.Swallow) Apply(key);
-        std::vector<TKeyStroke> sent;
-        if (d.SendMask) sent = {Down(MaskKey), Up(MaskKey), key};
-        if (d.HandOn) sent = {key};
-        const std::uint16_t first = SendThrough(Filter, sent.size(), Clock);
-        for (std::size_t i = 0; i < sent.size(); ++i) {
-            EXPECT_EQ(Letters(Filter.OnKey(OursOf(sent[i], static_cast<std::uint16_t>(first + i)), false)), "-");
-            Apply(sent[i]);
-        }
+        for (const TKeyStroke& k : SendAndComeBack(Filter, Clock)) Apply(k);
         return Letters(d);
     }
     // An event that went where the hook does not see (a window of the secure desktop, the lock
@@ -345,21 +387,26 @@ TEST(StartKeyFilter, ResetForgetsWhatTheEventsToldWithoutAKeyboardToAsk)
 
 TEST(StartKeyFilter, TheLastEventsSentThatNeverComeBackHoldLaterKeysOnlyUntilTheirLimit)
 {
-    // Typing on meanwhile, each key handed on behind them and lost as well, does not keep them
-    // waited for.
+    // Keys typed meanwhile wait behind them; once given up, those go out without being waited
+    // for in turn, and the next key takes its own way.
     TStartKeyFilter filter;
     SendThrough(filter, 1, 1000);
     TKeyStroke key = Down(KeyN);
+    std::size_t typed = 0;
     for (std::uint32_t t = 990; t < 1000 + TStartKeyFilter::SentLimitMs; t += 100) {
         key.Time = t;
         key.Up = !key.Up;
         EXPECT_EQ(Letters(filter.OnKey(key, false)), "SH") << "behind what was sent, at " << t;
-        SendThrough(filter, 1, t);
+        ++typed;
+        EXPECT_TRUE(filter.TakeDue(t).Tracked.empty());
     }
     key.Time = 1000 + TStartKeyFilter::SentLimitMs;
     key.Up = !key.Up;
     EXPECT_EQ(Letters(filter.OnKey(key, false)), "-") << "the lost event holds nothing any more";
     EXPECT_FALSE(filter.Waiting());
+    const TDueKeys due = filter.TakeDue(key.Time);
+    EXPECT_EQ(due.Untracked.size(), typed) << "the keys that waited behind it";
+    EXPECT_TRUE(due.Tracked.empty());
 }
 
 TEST(StartKeyFilter, HoldingStopsAtItsLimitAndTheRestGoesItsWay)
@@ -369,7 +416,8 @@ TEST(StartKeyFilter, HoldingStopsAtItsLimitAndTheRestGoesItsWay)
     for (std::size_t i = 0; i < TStartKeyFilter::MaxHeldKeys; ++i)
         ASSERT_TRUE(filter.OnKey(Down(KeyN), false).Swallow) << i;
     EXPECT_EQ(Letters(filter.OnKey(Down(KeyO), false)), "-");
-    EXPECT_EQ(filter.ReleaseHeldKeys().size(), TStartKeyFilter::MaxHeldKeys);
+    filter.ReleaseHeldKeys();
+    EXPECT_EQ(filter.TakeDue(0).Tracked.size(), TStartKeyFilter::MaxHeldKeys);
 }
 
 }  // namespace

@@ -90,6 +90,20 @@ std::wstring WriteTemporaryFileBeside(const std::wstring& path, const std::strin
     return temporaryPath;  // closed on the way out: an open file cannot be renamed
 }
 
+bool MoveOverTarget(const std::wstring& temporaryPath, const std::wstring& path)
+{
+    const int retries = 10, pause = 25;  // milliseconds
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        // Held by a reader for a moment; anything else (no folder, no right to write there)
+        // does not pass by waiting.
+        const DWORD error = GetLastError();
+        if (attempt >= retries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+        Sleep(pause);
+    }
+}
+
 bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
 {
     // Windows refuses to move a file over a write-protected one, Wine does not: asking first
@@ -99,8 +113,7 @@ bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
     const std::wstring temporaryPath = WriteTemporaryFileBeside(path, bytes);
     if (temporaryPath.empty()) return false;
     const bool replaced =
-        (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) &&
-        MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) && MoveOverTarget(temporaryPath, path);
     if (!replaced) DeleteFileW(temporaryPath.c_str());
     return replaced;
 }

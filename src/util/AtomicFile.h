@@ -22,6 +22,13 @@ WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, s
 // name, or empty when that failed (nothing is left behind then). The caller moves it into place.
 std::wstring WriteTemporaryFileBeside(const std::wstring& path, const std::string& bytes);
 
+// Moves the written temporary file over the target in one step. Another program reading the
+// target makes the move fail for as long as it has the file open (Wine refuses it then whatever
+// the reader shares, Windows when the reader does not share deletion): a refused move is tried
+// again a few times, for about a quarter of a second in all, before it counts as failed. False
+// when nothing was moved (the temporary file is then still there).
+bool MoveOverTarget(const std::wstring& temporaryPath, const std::wstring& path);
+
 // Replaces the file with the bytes as described above; false when nothing was replaced (the
 // old file, if any, is then whole and the temporary file gone). A write-protected file is
 // never replaced.

@@ -23,16 +23,20 @@ public:
     // The file at path; an empty path keeps nothing.
     explicit TSearchLearning(std::wstring path);
 
-    // What is kept; the file is read at the first call.
+    // What is kept; the file is read at the first call, and at later ones as long as it could
+    // not be read (another program holding it): what the run learnt meanwhile is added to it.
     const TSearchHistory& History();
     // The entry at path was chosen from the result list after text (as TSearchIndex::LearntKey
     // gives it) was typed; started from anywhere.
     void RecordChoice(const std::wstring& text, const std::wstring& path);
     void RecordStart(const std::wstring& path);
-    // Forgets every choice and start: the file is written empty at the end of the run.
+    // Forgets every choice and start: the next save writes the file empty, also when the file
+    // could not be read before.
     void Forget();
     // Writes the file when anything was learnt or forgotten since the last save, merged with
     // what another launcher wrote meanwhile (SaveLineListFile); what is kept is then the file.
+    // A file never read is read first; one that cannot be read or replaced is left as it is
+    // (WriteFailed), and what is held waits for the next save. A new file is UTF-8 with its mark.
     LineListResult Save();
     // For a launcher that stays between runs: the file is read again when next needed, so that
     // what another launcher wrote since is taken in. Changes not yet saved keep what is held.
@@ -43,7 +47,9 @@ private:
 
     std::wstring FPath;
     TSearchHistory FHistory;
-    bool FLoaded = false;
-    bool FChanged = false;
+    bool FLoaded = false;     // what is held is the file's, and needs no reading now
+    bool FRead = false;       // the file was read (or found missing) once: FFile is its base
+    bool FChanged = false;    // learnt or forgotten since the file was last read or written
+    bool FForgotten = false;  // forgotten since the file was last written
     LineListFileState FFile;
 };

@@ -1,6 +1,6 @@
 #include "launcher/LauncherIcons.h"
 
-#include "launcher/Globals.h"
+#include "launcher/UserFolder.h"
 #include "util/Clock.h"
 #include "util/FileStamp.h"
 #include "util/ShellUtils.h"
@@ -63,7 +63,7 @@ TIconSubject TIconSubject::OfPlainFolder(const std::wstring& path, PCIDLIST_ABSO
     return TIconSubject{PlainFolderKey, L"", path, item};
 }
 
-std::wstring IconCacheFilePath() { return DataFolder.empty() ? std::wstring() : AddBackslash(DataFolder) + L"icons.dat"; }
+std::wstring IconCacheFilePath() { return UserFilePath(IconCacheFileName); }
 
 TLauncherIcons::TLauncherIcons(TComponent* AOwner, std::wstring file)
     : TComponent(AOwner), AskShell(AskTheShell), FFile(std::move(file)), FSystem(SystemSmallImages()), FImages(nullptr),

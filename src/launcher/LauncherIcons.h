@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of the launcher's small icons, for the program tree and the search's result
 // list: the shell's icons copied into an image list of the launcher's own, and the icon cache
-// file (icons.dat in the data folder, rules in util/IconCache) that lets a start draw the rows
-// it shows without asking the shell.
+// file (icons.dat in the user's own folder, UserFolder.h; rules in util/IconCache) that lets a
+// start draw the rows it shows without asking the shell.
 //
 // A picture that the shell gives is kept in the cache with the size and write time of its
 // file. Whatever the cache holds for a path is drawn at once; once the program is idle (after
@@ -44,8 +44,8 @@ struct TIconSubject {
     static TIconSubject OfPlainFolder(const std::wstring& path, PCIDLIST_ABSOLUTE item = nullptr);
 };
 
-// The file of the launcher's icon cache: icons.dat in DataFolder; empty before start-up has
-// set the data folder.
+// The file of the launcher's icon cache: icons.dat in the user's own folder; empty while there
+// is none.
 std::wstring IconCacheFilePath();
 
 class TLauncherIcons : public TComponent {

@@ -1,6 +1,6 @@
 #include "launcher/SearchLearning.h"
 
-#include "launcher/Globals.h"
+#include "launcher/UserFolder.h"
 #include "util/ShellUtils.h"
 
 #include <windows.h>
@@ -20,10 +20,7 @@ bool Gone(const std::wstring& path)
 
 }  // namespace
 
-std::wstring SearchHistoryFilePath()
-{
-    return DataFolder.empty() ? std::wstring() : AddBackslash(DataFolder) + L"suchverlauf.dat";
-}
+std::wstring SearchHistoryFilePath() { return UserFilePath(SearchHistoryFileName); }
 
 std::uint64_t SearchHistoryStamp()
 {

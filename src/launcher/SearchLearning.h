@@ -1,8 +1,8 @@
 #pragma once
 // What the launcher's search learns in a run and keeps across runs: the entries chosen from the
 // result list for the text typed, and how often each entry was started (from the tree, the quick
-// links or the search). Kept in "suchverlauf.dat" in the data folder, beside links.dat, in the
-// format of TSearchHistory. The file is read when the search or a start first needs it, and
+// links or the search). Kept in "suchverlauf.dat" in the user's own folder (UserFolder.h), in
+// the format of TSearchHistory. The file is read when the search or a start first needs it, and
 // written at the end of the run, when anything was learnt or forgotten, as links.dat is: the
 // records of entries that are gone are dropped then.
 #include "util/LineListFile.h"
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-// The file of what the search learnt: suchverlauf.dat in the data folder (DataFolder); empty
-// while there is no data folder.
+// The file of what the search learnt: suchverlauf.dat in the user's folder; empty while there
+// is none.
 std::wstring SearchHistoryFilePath();
 
 // The time now as a stamp of TSearchHistory: the digits YYYYMMDDHHMMSS of the UTC time.

@@ -6,6 +6,9 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/MainForm.h"
 #include "launcher/SearchLearning.h"
+#include "launcher/UserFolder.h"
+#include "util/AtomicFile.h"
+#include "util/FileStamp.h"
 #include "util/TextUtils.h"
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -67,9 +70,25 @@ T ReadOptionOrDefault(const wchar_t* name, T fallback)
 }
 }  // namespace
 
+namespace {
+// What writes of our files left beside them when they were cut off.
+void RemoveLeftTemporaryFiles()
+{
+    const std::uint64_t now = FileTimeNow();
+    for (const std::wstring& file :
+         {LinkFilePath(), UserFilePath(SearchHistoryFileName), UserFilePath(IconCacheFileName)})
+        if (!file.empty()) RemoveStaleTemporaryFiles(file, now);
+}
+}  // namespace
+
 void StartupPhaseA()
 {
     ResolveDataFolder();
+    // A start-up abandoned touches no file: its data folder failed the probe.
+    if (StartupOk) {
+        ResolveUserFolder(LocalAppDataFolder());
+        RemoveLeftTemporaryFiles();
+    }
     CreateSystemImageList();
     LoadLinkList();
     MainForm = new TMainForm(nullptr);

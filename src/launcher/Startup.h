@@ -21,7 +21,9 @@ std::wstring RootForFolderIndex(std::int32_t index);
 // while it changes) unless it already has it.
 void HideTaskbarButton(HWND owner);
 
-// Phase A: data folder, system image list, link list, launcher window (not shown).
+// Phase A: data folder and the user's own folder (with the files taken over from the data
+// folder and what cut-off writes left beside the files removed), system image list, link list,
+// launcher window (not shown).
 void StartupPhaseA();
 // Phase B: registry key, taskbar button, title, options, tree root, the modal run, and the
 // write-back. Skipped when phase A ended with StartupOk false.

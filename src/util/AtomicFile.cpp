@@ -41,6 +41,20 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& tempora
     return UniqueFile();
 }
 
+// Whether the name is "<file name>.<hex digits>-<digits>.tmp", one of CreateTemporaryBeside.
+bool IsTemporaryName(const std::wstring& name, const std::wstring& fileName)
+{
+    const std::wstring head = fileName + L".", tail = L".tmp";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::wstring middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const size_t dash = middle.find(L'-');
+    return dash != 0 && dash != std::wstring::npos && dash + 1 < middle.size() &&
+           middle.find_first_not_of(L"0123456789abcdef") == dash &&
+           middle.find_first_not_of(L"0123456789", dash + 1) == std::wstring::npos;
+}
+
 }  // namespace
 
 WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, std::string& bytes)
@@ -116,4 +130,22 @@ bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
         (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) && MoveOverTarget(temporaryPath, path);
     if (!replaced) DeleteFileW(temporaryPath.c_str());
     return replaced;
+}
+
+void RemoveStaleTemporaryFiles(const std::wstring& path, std::uint64_t now)
+{
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return;
+    const std::wstring folder = path.substr(0, separator + 1), fileName = path.substr(separator + 1);
+    const std::uint64_t day = 24ull * 60 * 60 * 10000000;
+    WIN32_FIND_DATAW found;
+    UniqueFind find(FindFirstFileW((path + L".*.tmp").c_str(), &found));
+    if (!find) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::uint64_t written =
+            (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+        if (written + day < now && IsTemporaryName(found.cFileName, fileName))
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(find.get(), &found));
 }

@@ -34,6 +34,12 @@ bool MoveOverTarget(const std::wstring& temporaryPath, const std::wstring& path)
 // never replaced.
 bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes);
 
+// Removes what writes of the file left beside it when they were cut off (the program ended, the
+// machine went down): temporary files named as above, last written more than a day before now
+// (FILETIME ticks). A write under way, of this program or another, is never that old; files of
+// other names are never touched.
+void RemoveStaleTemporaryFiles(const std::wstring& path, std::uint64_t now);
+
 // Called after the temporary file has been written and closed, just before it replaces the
 // target. Null in the programs; a test sets it to act at that point (another writer coming in
 // between): returning false makes the replacement fail as a failed move would.

@@ -63,6 +63,7 @@ struct Resident : ::testing::Test {
         ASSERT_TRUE(CreateShortcut(Inner + L"\\Zr Tief.lnk", Notepad));
         SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
         DataFolder = Scratch.Path();
+        UserFolder = Scratch.Path();
         CreateSystemImageList();
         LoadLinkList();
         MainForm = new TMainForm(nullptr);

@@ -76,6 +76,7 @@ struct SearchLearning : ::testing::Test {
     void Run(const std::function<void()>& action)
     {
         DataFolder = Data.Path();
+        UserFolder = Data.Path();
         CreateSystemImageList();
         LoadLinkList();
         // links.dat keeps it from the first run on.

@@ -1,10 +1,14 @@
 #include "LauncherTestSupport.h"
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramTree.h"
+#include "launcher/SearchLearning.h"
 #include "launcher/Startup.h"
+#include "launcher/UserFolder.h"
 #include "support/TestSupport.h"
+#include "util/ShellUtils.h"
 #include "win/Application.h"
 #include "win/Menus.h"
 
@@ -78,6 +82,12 @@ TEST_F(Startup, FirstRunUsesTheDefaultsAndWritesThemBack)
     EXPECT_EQ(ProgramRegistryKey(), ProgramKey);
     EXPECT_EQ(Application->Title(), L"Orbelle");
     EXPECT_TRUE(Recorded().MessageBoxes.empty());
+    // What is private to the user has a folder of the user's own, below the local application
+    // data, not in the machine's data folder.
+    EXPECT_EQ(UserFolder, AddBackslash(LocalAppDataFolder()) + L"Corvalin\\Orbelle\\1.0\\");
+    EXPECT_EQ(SearchHistoryFilePath(), UserFolder + L"suchverlauf.dat");
+    EXPECT_EQ(IconCacheFilePath(), UserFolder + L"icons.dat");
+    EXPECT_NE(UserFolder, DataFolder);
 }
 
 TEST_F(Startup, StoredOptionsAreClampedUsedAndWrittenBackCorrected)

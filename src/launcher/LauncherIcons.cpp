@@ -177,6 +177,13 @@ void TLauncherIcons::CheckSome(double ms)
     if (changed && OnChanged) OnChanged(this);
 }
 
+void TLauncherIcons::BeginRun(std::uint32_t today)
+{
+    FToday = today;
+    // Those still waiting for their check keep their place.
+    FChecked.clear();
+}
+
 void TLauncherIcons::Save()
 {
     if (FFile.empty() || !FLoaded || !FCache.Changed()) return;

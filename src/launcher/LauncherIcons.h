@@ -80,6 +80,12 @@ public:
     bool CheckPending() const { return !FUnchecked.empty(); }
     void CheckSome(double ms);
 
+    // For a launcher that stays between runs: a new run begins, on the day given (days since
+    // 1601, IconCacheToday). Every picture served from the cache is checked with the shell again,
+    // once in the run, and what is drawn counts as drawn that day: an icon that changed is found
+    // at the next showing, and entries age as they do between one-shot runs.
+    void BeginRun(std::uint32_t today);
+
     // Writes the cache file when anything in it changed (or it was not a whole cache file);
     // nothing for a cache without a file or one that was never used.
     void Save();
@@ -104,7 +110,7 @@ private:
     std::vector<TIconPixels> FSlots;
     std::unordered_multimap<std::uint64_t, int> FSlotsByHash;
     std::unordered_map<int, int> FSlotOfSystem;
-    // The keys whose picture this run is the shell's; those served from the cache and not
+    // The keys whose picture in this run is the shell's; those served from the cache and not
     // checked yet, in the order served, with the picture served.
     std::set<std::wstring> FChecked;
     std::deque<TIconSubject> FUnchecked;

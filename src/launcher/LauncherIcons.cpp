@@ -182,6 +182,8 @@ void TLauncherIcons::BeginRun(std::uint32_t today)
     FToday = today;
     // Those still waiting for their check keep their place.
     FChecked.clear();
+    // The windows hold the indexes they were given: asked anew, the pictures are checked.
+    if (OnChanged) OnChanged(this);
 }
 
 void TLauncherIcons::Save()

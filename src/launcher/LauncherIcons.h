@@ -83,7 +83,8 @@ public:
     // For a launcher that stays between runs: a new run begins, on the day given (days since
     // 1601, IconCacheToday). Every picture served from the cache is checked with the shell again,
     // once in the run, and what is drawn counts as drawn that day: an icon that changed is found
-    // at the next showing, and entries age as they do between one-shot runs.
+    // at the next showing, and entries age as they do between one-shot runs. Whoever shows
+    // icons is told to ask for them anew (OnChanged).
     void BeginRun(std::uint32_t today);
 
     // Writes the cache file when anything in it changed (or it was not a whole cache file);

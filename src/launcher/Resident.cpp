@@ -1,6 +1,7 @@
 #include "launcher/Resident.h"
 
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/ResidentMode.h"
@@ -149,10 +150,17 @@ void TResident::RequestQuit()
 void TResident::EndForLogoff()
 {
     if (LauncherShowing()) {
-        EndOfRun();
+        WriteRun();
         MainForm->CloseLauncher();
     }
     FQuit = true;
+}
+
+void TResident::WriteRun()
+{
+    if (FRunWritten) return;
+    FRunWritten = true;
+    EndOfRun();
 }
 
 void TResident::Run()
@@ -231,21 +239,29 @@ void TResident::GiveForegroundBack(HWND before)
     if (!now || OwnWindow(now)) SetForegroundWindow(before);
 }
 
+void TResident::RenewForRun()
+{
+    FRunWritten = false;
+    MainForm->FollowMonitorDpi();
+    MainForm->Icons()->BeginRun(IconCacheToday());
+}
+
 void TResident::BeginRun()
 {
+    RenewForRun();
     const std::wstring root = MainForm->TreeRoot();
     ReadOptions();
     // A new root was read anew with it.
     if (!SameText(root, MainForm->TreeRoot())) FTreeStale = false;
     ReadTreeIfStale();
-    if (FileStampOf(LinkFilePath()) != FLinksStamp) ReadLinksAgain();
+    if (FileStampOf(LinkFilePath()) != FLinksStamp || LinkFileUnread()) ReadLinksAgain();
     MainForm->Learning().ReadAgainWhenNeeded();
     MainForm->ShowUserNames();
 }
 
 void TResident::EndRun()
 {
-    EndOfRun();
+    WriteRun();
     // What the save left on disk is the list from now on (another program may have written
     // links meanwhile).
     ReadLinksAgain();

@@ -99,7 +99,10 @@ TEST_F(LauncherIconRuns, EachRunAsksTheShellAgainOnceAndDrawsOnItsOwnDay)
 
     // Two days later, the next showing: drawn from the cache, checked once after.
     const std::uint32_t later = IconCacheToday() + 2;
+    bool askAnew = false;
+    icons->OnChanged = [&askAnew](TObject*) { askAnew = true; };
     icons->BeginRun(later);
+    EXPECT_TRUE(askAnew) << "the windows keep the pictures they were given";
     ASSERT_NE(icons->Cached(text), NoIconIndex);
     EXPECT_EQ(TimesAsked(), 1u);
     EXPECT_TRUE(icons->CheckPending());

@@ -6,6 +6,7 @@
 #include "controls/SearchResultList.h"
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
@@ -15,8 +16,11 @@
 #include "launcher/SearchLearning.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
+#include "util/LineListFile.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Dpi.h"
+#include "win/Handles.h"
 #include "win/Menus.h"
 #include "win/StringList.h"
 
@@ -614,6 +618,121 @@ TEST_F(Resident, LoggingOffWritesTheRunBeforeItsMessageReturns)
                 }}},
               false);
     EXPECT_FALSE(Showing());
+}
+
+// Counts the replacements of one file (its temporary files begin with its path).
+std::wstring CountedFile;
+int CountedWrites = 0;
+bool CountWrite(const std::wstring& temporaryPath)
+{
+    if (temporaryPath.rfind(CountedFile, 0) == 0) ++CountedWrites;
+    return true;
+}
+
+TEST_F(Resident, ALogOffWhileTheLauncherShowsWritesTheRunOnce)
+{
+    Start();
+    CountedFile = LinkFilePath();
+    CountedWrites = 0;
+    LineListBeforeReplace = CountWrite;
+    RunScript({{"started", Always, [&] { R->RequestShow(); }},
+               {"open", OpenNow(),
+                [&] {
+                    SendMessageW(R->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                    SendMessageW(R->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+                    EXPECT_EQ(CountedWrites, 1);
+                }}},
+              false);
+    LineListBeforeReplace = nullptr;
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(CountedWrites, 1) << "written again as the run ended";
+}
+
+TEST_F(Resident, AShowingAfterTheDensityChangedWhileHiddenIsLaidOutAtTheNewDensity)
+{
+    struct Restore {
+        ~Restore() { OverrideSystemDpi(0); }
+    } restore;
+    const int before = MainForm->PixelsPerInch(), after = before * 3 / 2;
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(), [] { MainForm->CloseLauncher(); }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             // The monitor's density changes while the window is hidden: it is told nothing.
+             OverrideSystemDpi(static_cast<UINT>(after));
+             R->RequestShow();
+         }},
+        {"the next run", OpenNow(),
+         [&] {
+             EXPECT_EQ(MainForm->PixelsPerInch(), after);
+             EXPECT_EQ(MainForm->ShellTreeView1->Left(), MulDiv(8, after, 96));
+             EXPECT_GE(MainForm->ClientWidth(), MulDiv(514, after, 96));
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
+}
+
+TEST_F(Resident, EveryShowingChecksThePicturesItDrawsFromTheCacheWithTheShellAgain)
+{
+    int asked = 0;
+    TLauncherIcons* icons = MainForm->Icons();
+    auto real = icons->AskShell;
+    icons->AskShell = [&asked, real](const std::wstring& path, PCIDLIST_ABSOLUTE item) {
+        ++asked;
+        return real(path, item);
+    };
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run, its pictures checked", [&] { return Open() && asked > 0 && !icons->CheckPending(); },
+         [] { MainForm->CloseLauncher(); }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             asked = 0;
+             R->RequestShow();
+         }},
+        // Drawn from the cache, then asked once more, as at a start.
+        {"the next run, the shell asked again", [&] { return Open() && asked > 0; }, [] { MainForm->CloseLauncher(); }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
+}
+
+TEST_F(Resident, LinksDatThatCouldNotBeReadOrWrittenIsReadAtTheNextShowingAndTheRunsLinksKept)
+{
+    WriteFileBytes(LinkFilePath(), Ansi(L"Zr Fremd\t" + Notepad + L"\r\n"));
+    // Another program has the file open for itself from before the launcher read it until
+    // after the first run ended.
+    UniqueFile holder(CreateFileW(LinkFilePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    ReloadLinkList();
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(),
+         [&] {
+             EXPECT_EQ(LinkList->Count(), 0);
+             LinkList->Add(L"Zr Eigen\t" + Notes);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             ASSERT_EQ(LinkList->Count(), 1) << "the run's link was dropped";
+             holder.reset();
+             EXPECT_EQ(LinkFile(), Ansi(L"Zr Fremd\t" + Notepad + L"\r\n"));
+             R->RequestShow();
+         }},
+        {"the next run", OpenNow(),
+         [&] {
+             EXPECT_EQ(ItemsOf(*LinkList), (std::vector<std::wstring>{L"Zr Fremd\t" + Notepad, L"Zr Eigen\t" + Notes}));
+             EXPECT_EQ(LinkFile(), Ansi(L"Zr Fremd\t" + Notepad + L"\r\nZr Eigen\t" + Notes + L"\r\n"));
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
 }
 
 TEST_F(Resident, ManyShowingsLeaveTheObjectCountsAndTheMemoryWhereTheyWere)

@@ -20,6 +20,7 @@
 #include "util/ShellUtils.h"
 #include "win/Application.h"
 #include "win/Dpi.h"
+#include "win/FolderWatch.h"
 #include "win/Handles.h"
 #include "win/Menus.h"
 #include "win/StringList.h"
@@ -618,6 +619,40 @@ TEST_F(Resident, LoggingOffWritesTheRunBeforeItsMessageReturns)
                 }}},
               false);
     EXPECT_FALSE(Showing());
+}
+
+HANDLE WINAPI RefuseToWatch(LPCWSTR, BOOL, DWORD)
+{
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return INVALID_HANDLE_VALUE;
+}
+
+TEST_F(Resident, WhileTheProgramsFoldersCannotBeWatchedEveryShowingReadsThem)
+{
+    struct Restore {
+        TFolderWatchCalls Saved = FolderWatchCalls;
+        ~Restore() { FolderWatchCalls = Saved; }
+    } restore;
+    FolderWatchCalls.First = RefuseToWatch;
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(),
+         [&] {
+             // A mark that a reading of the folder would not keep.
+             ASSERT_NE(NodeOf(Folder), nullptr);
+             NodeOf(Folder)->SetText(L"Zr gelesen?");
+             MainForm->CloseLauncher();
+         }},
+        {"hidden", HiddenAfterRun(1), [&] { R->RequestShow(); }},
+        {"read again, changed or not", OpenNow(),
+         [&] {
+             ASSERT_NE(NodeOf(Folder), nullptr);
+             EXPECT_NE(NodeOf(Folder)->Text(), L"Zr gelesen?");
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
 }
 
 // Counts the replacements of one file (its temporary files begin with its path).

@@ -2,19 +2,8 @@
 # window behind it: cancelled with Esc, the focus is back on "..." (Shift+Tab reaches the path
 # field, where the typed path and Enter start the probe); a file chosen lands in the path field,
 # which has the focus, so that Enter starts it. Nothing typed reaches the program behind.
-rundir="$work/run"
-mkdir -p "$rundir"
-cp "$BIN/run.exe" "$TESTBIN/probe.exe" "$rundir/"
-probe_path="Z:$(echo "$rundir/probe.exe" | tr / '\\')"
-started="$rundir/probe-started.txt"
-wine_reg delete 'HKCU\Software\Corvalin\Tessaly\1.0' /f >/dev/null
-
-starts() { [ -f "$started" ] && grep -c started "$started" || echo 0; }
-wait_starts() {
-    local n="$1"
-    for _ in $(seq 100); do [ "$(starts)" -ge "$n" ] && return 0; sleep 0.1; done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/rundialog.sh"
+prepare_run_folder
 
 # The program behind: Wine's notepad, which would take what is typed if it got the keyboard.
 "$WINELOADER" notepad </dev/null >/dev/null 2>&1 9>&- &
@@ -24,10 +13,7 @@ activate_window "$notepad" 10 || fail "notepad does not get the keyboard"
 
 # Opens the run dialog in front of notepad and its file dialog from "...": sets dialog and files.
 open_file_dialog() {
-    start_program "$rundir/run.exe"
-    dialog="$(wait_window '^Programm ausführen$' 30)" || fail "no run dialog ($1)"
-    activate_window "$dialog" 10 || fail "the run dialog never became the active window ($1)"
-    sleep 0.7
+    open_dialog "$1"
     # The path field has the focus; "..." is next.
     xdotool key Tab
     sleep 0.3

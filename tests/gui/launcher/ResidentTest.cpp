@@ -176,6 +176,13 @@ struct Resident : ::testing::Test {
         return nullptr;
     }
     static TTreeNode* Root() { return MainForm->ShellTreeView1->Items().GetFirstNode(); }
+    // A mark on the fixture folder's node that a reading of the Programs folder would not keep.
+    void MarkFolder() const
+    {
+        ASSERT_NE(NodeOf(Folder), nullptr);
+        NodeOf(Folder)->SetText(L"Zr gelesen?");
+    }
+    bool FolderMarked() const { return NodeOf(Folder) && NodeOf(Folder)->Text() == L"Zr gelesen?"; }
     std::string LinkFile() const { return ReadFileBytes(LinkFilePath()); }
 };
 
@@ -296,16 +303,13 @@ TEST_F(Resident, TheTopOfTheProgramsFolderIsReadAgainOnlyAfterAChangeThere)
         {"started", Always, [&] { R->RequestShow(); }},
         {"the first run", OpenNow(),
          [&] {
-             // A mark that a reading of the folder would not keep.
-             ASSERT_NE(NodeOf(Folder), nullptr);
-             NodeOf(Folder)->SetText(L"Zr gelesen?");
+             MarkFolder();
              MainForm->CloseLauncher();
          }},
         {"hidden", HiddenAfterRun(1), [&] { R->RequestShow(); }},
         {"nothing changed: nothing read", OpenNow(),
          [&] {
-             ASSERT_NE(NodeOf(Folder), nullptr);
-             EXPECT_EQ(NodeOf(Folder)->Text(), L"Zr gelesen?");
+             EXPECT_TRUE(FolderMarked());
              MainForm->CloseLauncher();
          }},
         {"hidden again", HiddenAfterRun(2), [&] { ASSERT_TRUE(CreateShortcut(added, Notepad)); }},
@@ -639,16 +643,14 @@ TEST_F(Resident, WhileTheProgramsFoldersCannotBeWatchedEveryShowingReadsThem)
         {"started", Always, [&] { R->RequestShow(); }},
         {"the first run", OpenNow(),
          [&] {
-             // A mark that a reading of the folder would not keep.
-             ASSERT_NE(NodeOf(Folder), nullptr);
-             NodeOf(Folder)->SetText(L"Zr gelesen?");
+             MarkFolder();
              MainForm->CloseLauncher();
          }},
         {"hidden", HiddenAfterRun(1), [&] { R->RequestShow(); }},
         {"read again, changed or not", OpenNow(),
          [&] {
              ASSERT_NE(NodeOf(Folder), nullptr);
-             EXPECT_NE(NodeOf(Folder)->Text(), L"Zr gelesen?");
+             EXPECT_FALSE(FolderMarked());
              MainForm->CloseLauncher();
          }},
         {"hidden again", HiddenAfterRun(2), [] {}},

@@ -31,15 +31,7 @@ struct SearchLearningFile : ::testing::Test {
     {
         WriteFileBytes(File, "\xEF\xBB\xBF" + Ansi(L"choice\tei\t3\t20250101000000\t" + Eins + L"\r\n"));
     }
-    TSearchHistory OnDisk() const
-    {
-        TStringList lines;
-        TextEncoding encoding;
-        ReadLineListFile(File, lines, encoding);
-        TSearchHistory history;
-        history.Parse(lines);
-        return history;
-    }
+    TSearchHistory OnDisk() const { return SearchHistoryIn(File); }
     // Another program that has the file open for itself: it can be neither read nor replaced.
     UniqueFile Hold() const
     {

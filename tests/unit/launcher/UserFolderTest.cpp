@@ -54,16 +54,6 @@ std::string HistoryFile(const std::vector<std::wstring>& lines)
     return EncodeLineList(list, TextEncoding::Utf8);
 }
 
-TSearchHistory HistoryIn(const std::wstring& file)
-{
-    TStringList lines;
-    TextEncoding encoding;
-    ReadLineListFile(file, lines, encoding);
-    TSearchHistory history;
-    history.Parse(lines);
-    return history;
-}
-
 struct UserFolderFiles : ::testing::Test {
     ScratchFolder Old, New;
     const std::string OldHistory = HistoryFile(
@@ -78,25 +68,27 @@ struct UserFolderFiles : ::testing::Test {
     void TearDown() override { ResetProgramState(); }
 };
 
-TEST_F(UserFolderFiles, OnlyInTheDataFolderTheFilesAreMovedAsTheyAre)
+TEST_F(UserFolderFiles, InOnePlaceOnlyTheFilesEndInTheUsersFolderAsTheyAre)
 {
-    WriteFileBytes(OldFile(SearchHistoryFileName), OldHistory);
-    WriteFileBytes(OldFile(IconCacheFileName), OldIcons);
-    TakeOverUserFiles(Old.Path(), New.Path());
-    EXPECT_EQ(ReadFileBytes(NewFile(SearchHistoryFileName)), OldHistory);
-    EXPECT_EQ(ReadFileBytes(NewFile(IconCacheFileName)), OldIcons);
-    EXPECT_FALSE(FileExists(OldFile(SearchHistoryFileName)));
-    EXPECT_FALSE(FileExists(OldFile(IconCacheFileName)));
-}
-
-TEST_F(UserFolderFiles, OnlyInTheUsersFolderNothingChanges)
-{
-    WriteFileBytes(NewFile(SearchHistoryFileName), NewHistory);
-    WriteFileBytes(NewFile(IconCacheFileName), NewIcons);
-    TakeOverUserFiles(Old.Path(), New.Path());
-    EXPECT_EQ(ReadFileBytes(NewFile(SearchHistoryFileName)), NewHistory);
-    EXPECT_EQ(ReadFileBytes(NewFile(IconCacheFileName)), NewIcons);
-    EXPECT_FALSE(FileExists(OldFile(SearchHistoryFileName)));
+    struct Case {
+        const char* What;
+        bool InDataFolder;  // else in the user's folder
+    };
+    for (const Case& c : {Case{"only in the data folder: moved", true}, Case{"only the user's: left", false}}) {
+        SCOPED_TRACE(c.What);
+        for (const wchar_t* name : {SearchHistoryFileName, IconCacheFileName}) {
+            DeleteFileW(OldFile(name).c_str());
+            DeleteFileW(NewFile(name).c_str());
+        }
+        const std::string history = c.InDataFolder ? OldHistory : NewHistory, icons = c.InDataFolder ? OldIcons : NewIcons;
+        WriteFileBytes(c.InDataFolder ? OldFile(SearchHistoryFileName) : NewFile(SearchHistoryFileName), history);
+        WriteFileBytes(c.InDataFolder ? OldFile(IconCacheFileName) : NewFile(IconCacheFileName), icons);
+        TakeOverUserFiles(Old.Path(), New.Path());
+        EXPECT_EQ(ReadFileBytes(NewFile(SearchHistoryFileName)), history);
+        EXPECT_EQ(ReadFileBytes(NewFile(IconCacheFileName)), icons);
+        EXPECT_FALSE(FileExists(OldFile(SearchHistoryFileName)));
+        EXPECT_FALSE(FileExists(OldFile(IconCacheFileName)));
+    }
 }
 
 TEST_F(UserFolderFiles, InBothPlacesTheyAreMergedIntoTheUsersAndRemovedFromTheDataFolder)
@@ -107,7 +99,7 @@ TEST_F(UserFolderFiles, InBothPlacesTheyAreMergedIntoTheUsersAndRemovedFromTheDa
     WriteFileBytes(NewFile(IconCacheFileName), NewIcons);
     TakeOverUserFiles(Old.Path(), New.Path());
 
-    const TSearchHistory history = HistoryIn(NewFile(SearchHistoryFileName));
+    const TSearchHistory history = SearchHistoryIn(NewFile(SearchHistoryFileName));
     ASSERT_EQ(history.Choices().size(), 1u);
     EXPECT_EQ(history.Choices()[0].Count, 5u) << "the uses of both files";
     EXPECT_EQ(history.Choices()[0].Stamp, 20250201000000u);
@@ -122,7 +114,7 @@ TEST_F(UserFolderFiles, InBothPlacesTheyAreMergedIntoTheUsersAndRemovedFromTheDa
 
     // Taken over once: a second start adds nothing again.
     TakeOverUserFiles(Old.Path(), New.Path());
-    EXPECT_EQ(HistoryIn(NewFile(SearchHistoryFileName)).Choices()[0].Count, 5u);
+    EXPECT_EQ(SearchHistoryIn(NewFile(SearchHistoryFileName)).Choices()[0].Count, 5u);
 }
 
 TEST_F(UserFolderFiles, AFileThatCannotBeReadNowWaitsForTheNextStart)
@@ -139,7 +131,7 @@ TEST_F(UserFolderFiles, AFileThatCannotBeReadNowWaitsForTheNextStart)
     EXPECT_EQ(ReadFileBytes(OldFile(SearchHistoryFileName)), OldHistory);
     EXPECT_EQ(ReadFileBytes(NewFile(SearchHistoryFileName)), NewHistory);
     TakeOverUserFiles(Old.Path(), New.Path());
-    EXPECT_EQ(HistoryIn(NewFile(SearchHistoryFileName)).Choices()[0].Count, 5u);
+    EXPECT_EQ(SearchHistoryIn(NewFile(SearchHistoryFileName)).Choices()[0].Count, 5u);
     EXPECT_FALSE(FileExists(OldFile(SearchHistoryFileName)));
 }
 

@@ -87,8 +87,21 @@ void TLauncherIcons::Load()
     FLoaded = true;
     if (FFile.empty()) return;
     const IconCacheRead read = ReadIconCacheFile(FFile, FCache);
-    // A file that is not a whole cache of ours is replaced at the next save, whatever is drawn.
+    // A file that another program holds is read again before it is written; one that is not a
+    // whole cache of ours is replaced at the next save, whatever is drawn.
+    FReadFailed = read == IconCacheRead::ReadFailed;
     if (read != IconCacheRead::Ok && read != IconCacheRead::NotFound) FCache.SetChanged(true);
+}
+
+void TLauncherIcons::ReadAgainIfFailed()
+{
+    if (!FReadFailed) return;
+    TIconCache file(FWidth, FHeight);
+    const IconCacheRead read = ReadIconCacheFile(FFile, file);
+    if (read == IconCacheRead::ReadFailed) return;
+    FReadFailed = false;
+    // What this process drew since is newer than the file's pictures of the same entries.
+    if (read == IconCacheRead::Ok) FCache.TakeMissing(file);
 }
 
 int TLauncherIcons::Slot(const TIconPixels& pixels)
@@ -179,6 +192,7 @@ void TLauncherIcons::CheckSome(double ms)
 
 void TLauncherIcons::BeginRun(std::uint32_t today)
 {
+    ReadAgainIfFailed();
     FToday = today;
     // Those still waiting for their check keep their place.
     FChecked.clear();
@@ -189,6 +203,7 @@ void TLauncherIcons::BeginRun(std::uint32_t today)
 void TLauncherIcons::Save()
 {
     if (FFile.empty() || !FLoaded || !FCache.Changed()) return;
+    ReadAgainIfFailed();
     if (WriteIconCacheFile(FFile, FCache, FToday)) FCache.SetChanged(false);
 }
 

@@ -88,7 +88,9 @@ public:
     void BeginRun(std::uint32_t today);
 
     // Writes the cache file when anything in it changed (or it was not a whole cache file);
-    // nothing for a cache without a file or one that was never used.
+    // nothing for a cache without a file or one that was never used. A file that could not be
+    // read (another program held it) is read first, and its entries that the cache lacks are
+    // kept; so it is at the next run's beginning.
     void Save();
 
     // The picture of one of our indexes, and of an index of the system's small icons (empty
@@ -98,10 +100,12 @@ public:
 
 private:
     void Load();
+    void ReadAgainIfFailed();
     int Slot(const TIconPixels& pixels);
 
     std::wstring FFile;
     bool FLoaded = false;
+    bool FReadFailed = false;
     HIMAGELIST FSystem;
     int FWidth = 16, FHeight = 16;
     TImageList FImages;

@@ -6,6 +6,7 @@
 #include "util/FileStamp.h"
 #include "util/IconCache.h"
 #include "util/ShellUtils.h"
+#include "win/Handles.h"
 #include "win/ShellIcons.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,41 @@ TEST_F(LauncherIconRuns, EachRunAsksTheShellAgainOnceAndDrawsOnItsOwnDay)
     EXPECT_EQ(TimesAsked(), 2u) << "asked twice in one run";
     icons->Save();
     EXPECT_EQ(DrawnDayInFile(), later);
+}
+
+TEST_F(LauncherIconRuns, ACacheFileThatCouldNotBeReadIsReadAtTheNextRunOrBeforeItIsWritten)
+{
+    const std::wstring other = Scratch.File(L"Zc Vier.txt");
+    WriteFileBytes(other, "Text");
+    const TIconSubject text = TIconSubject::OfPath(Text);
+    for (bool nextRun : {true, false}) {
+        SCOPED_TRACE(nextRun ? "a next run" : "the save");
+        CacheRedText();
+        {
+            auto icons = Icons();
+            {
+                // Another program has the file open for itself while the launcher starts.
+                UniqueFile holder(CreateFileW(CacheFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(holder);
+                EXPECT_EQ(icons->Cached(text), NoIconIndex);
+            }
+            // Drawn meanwhile: another entry, with the shell's picture.
+            ASSERT_NE(icons->IconOf(TIconSubject::OfPath(other)), NoIconIndex);
+            if (nextRun) {
+                icons->BeginRun(IconCacheToday());
+                const int served = icons->Cached(text);
+                ASSERT_NE(served, NoIconIndex);
+                EXPECT_EQ(icons->Pixels(served)[0], Red);
+            }
+            icons->Save();
+        }
+        const SIZE size = SystemSmallIconSize();
+        TIconCache written(size.cx, size.cy);
+        ASSERT_EQ(ReadIconCacheFile(CacheFile, written), IconCacheRead::Ok);
+        ASSERT_NE(written.FindAny(Text), nullptr) << "the file's picture was written over";
+        EXPECT_EQ((*written.FindAny(Text))[0], Red);
+        EXPECT_NE(written.FindAny(other), nullptr);
+    }
 }
 
 }  // namespace

@@ -288,6 +288,7 @@ int RunResidentProgram()
         }
     } endGuard;
     StartupPhaseA();
+    RemoveLeftTemporaryFiles();
     if (StartupOk) {
         TResident resident;
         resident.Run();

@@ -70,25 +70,20 @@ T ReadOptionOrDefault(const wchar_t* name, T fallback)
 }
 }  // namespace
 
-namespace {
-// What writes of our files left beside them when they were cut off.
 void RemoveLeftTemporaryFiles()
 {
+    // A start-up abandoned touches no file: its data folder failed the probe.
+    if (!StartupOk) return;
     const std::uint64_t now = FileTimeNow();
     for (const std::wstring& file :
          {LinkFilePath(), UserFilePath(SearchHistoryFileName), UserFilePath(IconCacheFileName)})
         if (!file.empty()) RemoveStaleTemporaryFiles(file, now);
 }
-}  // namespace
 
 void StartupPhaseA()
 {
     ResolveDataFolder();
-    // A start-up abandoned touches no file: its data folder failed the probe.
-    if (StartupOk) {
-        ResolveUserFolder(LocalAppDataFolder());
-        RemoveLeftTemporaryFiles();
-    }
+    if (StartupOk) ResolveUserFolder(LocalAppDataFolder());
     CreateSystemImageList();
     LoadLinkList();
     MainForm = new TMainForm(nullptr);
@@ -187,6 +182,7 @@ void ExitSequence()
     FreeWindows();
     // A start whose data folder was abandoned writes nothing: the folder failed its probe.
     if (StartupOk) SaveLinkList();
+    RemoveLeftTemporaryFiles();
 }
 
 void EndOfProcess()

@@ -19,6 +19,7 @@
 //   bench_search.exe ROOT TEXT [IDLE]
 #include "controls/SearchResultList.h"
 #include "launcher/DataFolder.h"
+#include "launcher/UserFolder.h"
 #include "launcher/ProgramEntries.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
@@ -115,6 +116,7 @@ int wmain(int argc, wchar_t** argv)
         TApplication app;
         return TApplication::RunGuarded([&] {
             ResolveDataFolder();
+            ResolveUserFolder(LocalAppDataFolder());
             CreateSystemImageList();
             LoadLinkList();
             MainForm = new TMainForm(nullptr);

@@ -13,6 +13,7 @@
 
 #include "framework/FormManager.h"
 #include "launcher/DataFolder.h"
+#include "launcher/UserFolder.h"
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramTree.h"
@@ -261,6 +262,7 @@ int wmain(int argc, wchar_t** argv)
         steps.Mark("application object");
         return TApplication::RunGuarded([&] {
             ResolveDataFolder();
+            ResolveUserFolder(LocalAppDataFolder());
             CreateSystemImageList();
             steps.Mark("system image list");
             LoadLinkList();

@@ -50,8 +50,8 @@ wine_prefix_ready "$driver"
 menu_windows='C:\bench-search-menu'
 menu="$WINEPREFIX/drive_c/bench-search-menu"
 work="$(mktemp -d)"
-# The launcher's data folder as a first run without "AppPath" finds it.
-learnt="$WINEPREFIX/drive_c/ProgramData/Corvalin/Orbelle/1.0/suchverlauf.dat"
+# The user's own folder of the launcher, below the local application data folder.
+learnt="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Local/Corvalin/Orbelle/1.0/suchverlauf.dat"
 xvfb_pid=""
 wm_pid=""
 

@@ -5,6 +5,7 @@ const std::wstring AppName = L"Orbelle";
 const std::wstring AppVersion = L"1.0";
 
 std::wstring DataFolder;
+std::wstring UserFolder;
 bool StartupOk = true;
 std::int32_t FolderIndex = 1;
 std::int32_t FolderSize = 8;
@@ -21,6 +22,7 @@ TForm* LinkForm = nullptr;
 void ResetProgramState()
 {
     DataFolder.clear();
+    UserFolder.clear();
     StartupOk = true;
     FolderIndex = 1;
     FolderSize = 8;

@@ -15,6 +15,7 @@ extern const std::wstring AppName;     // "Orbelle"
 extern const std::wstring AppVersion;  // "1.0"
 
 extern std::wstring DataFolder;     // ends in a backslash once start-up has set it
+extern std::wstring UserFolder;     // the user's own folder (UserFolder.h); empty while there is none
 extern bool StartupOk;              // false once the user abandoned the choice of a data folder
 extern std::int32_t FolderIndex;    // 0: the current user's Programs folder, 1: all users'
 extern std::int32_t FolderSize;     // tree font size in points: 8, 10 or 12 after start-up

@@ -1,6 +1,6 @@
 #include "launcher/LauncherIcons.h"
 
-#include "launcher/Globals.h"
+#include "launcher/UserFolder.h"
 #include "util/Clock.h"
 #include "util/FileStamp.h"
 #include "util/ShellUtils.h"
@@ -63,7 +63,7 @@ TIconSubject TIconSubject::OfPlainFolder(const std::wstring& path, PCIDLIST_ABSO
     return TIconSubject{PlainFolderKey, L"", path, item};
 }
 
-std::wstring IconCacheFilePath() { return DataFolder.empty() ? std::wstring() : AddBackslash(DataFolder) + L"icons.dat"; }
+std::wstring IconCacheFilePath() { return UserFilePath(IconCacheFileName); }
 
 TLauncherIcons::TLauncherIcons(TComponent* AOwner, std::wstring file)
     : TComponent(AOwner), AskShell(AskTheShell), FFile(std::move(file)), FSystem(SystemSmallImages()), FImages(nullptr),
@@ -87,8 +87,21 @@ void TLauncherIcons::Load()
     FLoaded = true;
     if (FFile.empty()) return;
     const IconCacheRead read = ReadIconCacheFile(FFile, FCache);
-    // A file that is not a whole cache of ours is replaced at the next save, whatever is drawn.
+    // A file that another program holds is read again before it is written; one that is not a
+    // whole cache of ours is replaced at the next save, whatever is drawn.
+    FReadFailed = read == IconCacheRead::ReadFailed;
     if (read != IconCacheRead::Ok && read != IconCacheRead::NotFound) FCache.SetChanged(true);
+}
+
+void TLauncherIcons::ReadAgainIfFailed()
+{
+    if (!FReadFailed) return;
+    TIconCache file(FWidth, FHeight);
+    const IconCacheRead read = ReadIconCacheFile(FFile, file);
+    if (read == IconCacheRead::ReadFailed) return;
+    FReadFailed = false;
+    // What this process drew since is newer than the file's pictures of the same entries.
+    if (read == IconCacheRead::Ok) FCache.TakeMissing(file);
 }
 
 int TLauncherIcons::Slot(const TIconPixels& pixels)
@@ -177,9 +190,20 @@ void TLauncherIcons::CheckSome(double ms)
     if (changed && OnChanged) OnChanged(this);
 }
 
+void TLauncherIcons::BeginRun(std::uint32_t today)
+{
+    ReadAgainIfFailed();
+    FToday = today;
+    // Those still waiting for their check keep their place.
+    FChecked.clear();
+    // The windows hold the indexes they were given: asked anew, the pictures are checked.
+    if (OnChanged) OnChanged(this);
+}
+
 void TLauncherIcons::Save()
 {
     if (FFile.empty() || !FLoaded || !FCache.Changed()) return;
+    ReadAgainIfFailed();
     if (WriteIconCacheFile(FFile, FCache, FToday)) FCache.SetChanged(false);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of the launcher's small icons, for the program tree and the search's result
 // list: the shell's icons copied into an image list of the launcher's own, and the icon cache
-// file (icons.dat in the data folder, rules in util/IconCache) that lets a start draw the rows
-// it shows without asking the shell.
+// file (icons.dat in the user's own folder, UserFolder.h; rules in util/IconCache) that lets a
+// start draw the rows it shows without asking the shell.
 //
 // A picture that the shell gives is kept in the cache with the size and write time of its
 // file. Whatever the cache holds for a path is drawn at once; once the program is idle (after
@@ -44,8 +44,8 @@ struct TIconSubject {
     static TIconSubject OfPlainFolder(const std::wstring& path, PCIDLIST_ABSOLUTE item = nullptr);
 };
 
-// The file of the launcher's icon cache: icons.dat in DataFolder; empty before start-up has
-// set the data folder.
+// The file of the launcher's icon cache: icons.dat in the user's own folder; empty while there
+// is none.
 std::wstring IconCacheFilePath();
 
 class TLauncherIcons : public TComponent {
@@ -80,8 +80,17 @@ public:
     bool CheckPending() const { return !FUnchecked.empty(); }
     void CheckSome(double ms);
 
+    // For a launcher that stays between runs: a new run begins, on the day given (days since
+    // 1601, IconCacheToday). Every picture served from the cache is checked with the shell again,
+    // once in the run, and what is drawn counts as drawn that day: an icon that changed is found
+    // at the next showing, and entries age as they do between one-shot runs. Whoever shows
+    // icons is told to ask for them anew (OnChanged).
+    void BeginRun(std::uint32_t today);
+
     // Writes the cache file when anything in it changed (or it was not a whole cache file);
-    // nothing for a cache without a file or one that was never used.
+    // nothing for a cache without a file or one that was never used. A file that could not be
+    // read (another program held it) is read first, and its entries that the cache lacks are
+    // kept; so it is at the next run's beginning.
     void Save();
 
     // The picture of one of our indexes, and of an index of the system's small icons (empty
@@ -91,10 +100,12 @@ public:
 
 private:
     void Load();
+    void ReadAgainIfFailed();
     int Slot(const TIconPixels& pixels);
 
     std::wstring FFile;
     bool FLoaded = false;
+    bool FReadFailed = false;
     HIMAGELIST FSystem;
     int FWidth = 16, FHeight = 16;
     TImageList FImages;
@@ -104,7 +115,7 @@ private:
     std::vector<TIconPixels> FSlots;
     std::unordered_multimap<std::uint64_t, int> FSlotsByHash;
     std::unordered_map<int, int> FSlotOfSystem;
-    // The keys whose picture this run is the shell's; those served from the cache and not
+    // The keys whose picture in this run is the shell's; those served from the cache and not
     // checked yet, in the order served, with the picture served.
     std::set<std::wstring> FChecked;
     std::deque<TIconSubject> FUnchecked;

@@ -20,9 +20,11 @@
 #include "win/ImageList.h"
 #include "win/Keyboard.h"
 #include "win/Menus.h"
+#include "win/SideEffects.h"
 #include "win/StdControls.h"
 #include "win/Timer.h"
 
+const wchar_t* const ForgetSearchFailedText = L"Der Suchverlauf konnte nicht gelöscht werden!";
 const wchar_t* const VersionLabelDesignText = L"\u00A9 Corvalin, Version: ";
 
 namespace {
@@ -463,7 +465,15 @@ void TMainForm::LaunchQuickLink(const std::wstring& path)
     FLearning->RecordStart(path);
 }
 
-void TMainForm::ForgetSearch1Click(TObject*) { FLearning->Forget(); }
+void TMainForm::ForgetSearch1Click(TObject*)
+{
+    FLearning->Forget();
+    // Written at once: the user is told when it could not be (the file held by another program,
+    // or not writable); the run's end tries again.
+    if (FLearning->Save() == LineListResult::Ok) return;
+    TKeepOpen keepOpen(*this);
+    SideEffects().MessageBoxFn(Handle(), ForgetSearchFailedText, AppName.c_str(), MB_OK | MB_ICONWARNING);
+}
 
 void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {

@@ -113,7 +113,8 @@ public:
     // Writes the icon cache file when it changed (at the end of a run).
     void SaveIcons();
     // What the search learnt (the entries chosen for a text, how often each was started), kept
-    // for the run; "Suchverlauf löschen" forgets it. Written at the end of the run.
+    // for the run; "Suchverlauf löschen" forgets it and writes the file at once (a warning when
+    // that fails). Written at the end of the run.
     TSearchLearning& Learning() override { return *FLearning; }
     void ForgetSearch1Click(TObject* Sender);
 
@@ -234,3 +235,5 @@ private:
 
 // The text of the version line before the version number.
 extern const wchar_t* const VersionLabelDesignText;
+// The warning when "Suchverlauf löschen" could not write the file empty.
+extern const wchar_t* const ForgetSearchFailedText;

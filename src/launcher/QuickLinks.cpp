@@ -23,6 +23,9 @@ namespace {
 // not read, or not whole, holds links that the list lacks, and the save keeps them), and the
 // links as read, against which the save finds this run's changes.
 LineListFileState LinkFile;
+// The last save could not write the run's changes (the file held by another program): they are
+// still in LinkList, and no reading may replace them.
+bool LinkChangesUnsaved = false;
 }  // namespace
 
 std::wstring LinkFilePath() { return AddBackslash(DataFolder) + L"links.dat"; }
@@ -36,13 +39,18 @@ void LoadLinkList()
 void ReloadLinkList()
 {
     if (!LinkList) return;
+    // Changes not written yet go to the file first, merged with what it holds now.
+    if (LinkChangesUnsaved) SaveLinkList();
+    if (LinkChangesUnsaved) return;
     LoadLineListFile(LinkFilePath(), *LinkList, LinkFile);
 }
+
+bool LinkFileUnread() { return LinkList && LinkFile.Read == LineListResult::ReadFailed; }
 
 void SaveLinkList()
 {
     if (!LinkList || !StartupOk) return;
-    SaveLineListFile(LinkFilePath(), *LinkList, LinkFile, LinkKey);
+    LinkChangesUnsaved = SaveLineListFile(LinkFilePath(), *LinkList, LinkFile, LinkKey) != LineListResult::Ok;
 }
 
 void FreeLinkList()
@@ -50,6 +58,7 @@ void FreeLinkList()
     delete LinkList;
     LinkList = nullptr;
     LinkFile = LineListFileState{};
+    LinkChangesUnsaved = false;
 }
 
 std::wstring LinkName(const std::wstring& entry) { return TextBeforeChar(entry, L'\t'); }

@@ -24,16 +24,21 @@ void LoadLinkList();
 // encoding (ANSI for a new file, UTF-8 once a link does not fit the ANSI code page), replacing
 // it atomically; afterwards LinkList holds what was written. A damaged file (cut, too large,
 // or with bytes that its code page cannot give back) is set aside under a free name beside it
-// and this run's list is written; one that could not be opened at start is not written, nor is
-// anything when start-up was abandoned (StartupOk false): the folder is one that failed its
-// write test. A failed write leaves the old file whole and is not reported; the program ends
-// either way. See SaveLineListFile.
+// and this run's list is written; one that could not be opened at start is read now and keeps
+// its links, this run's added to them; nothing is written when start-up was abandoned
+// (StartupOk false): the folder is one that failed its write test. A failed write leaves the
+// old file whole and is not reported; the list keeps the changes for the next save (a launcher
+// that stays) or the program ends. See SaveLineListFile.
 void SaveLinkList();
 void FreeLinkList();
 // Reads links.dat again into LinkList, as a start would read it: for a launcher that stays
 // between runs, after its own save (what another program wrote meanwhile is taken in) and when
-// the file changed on disk.
+// the file changed on disk or could not be read before. Changes of LinkList that the last save
+// could not write are saved first; while they still cannot be, the list stays as it is.
 void ReloadLinkList();
+// Whether the last reading of links.dat failed (another program held the file): the list lacks
+// what the file holds, and the next reading should come soon.
+bool LinkFileUnread();
 
 // The two halves of an entry "name TAB path": the text before the first TAB, and the text
 // after it (which may hold further TABs). An entry without a TAB is all name, with no path.

@@ -1,6 +1,7 @@
 #include "launcher/Resident.h"
 
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/QuickLinks.h"
 #include "launcher/ResidentMode.h"
@@ -176,10 +177,17 @@ void TResident::RequestQuit()
 void TResident::EndForLogoff()
 {
     if (LauncherShowing()) {
-        EndOfRun();
+        WriteRun();
         MainForm->CloseLauncher();
     }
     FQuit = true;
+}
+
+void TResident::WriteRun()
+{
+    if (FRunWritten) return;
+    FRunWritten = true;
+    EndOfRun();
 }
 
 void TResident::Run()
@@ -258,21 +266,29 @@ void TResident::GiveForegroundBack(HWND before)
     if (!now || OwnWindow(now)) SetForegroundWindow(before);
 }
 
+void TResident::RenewForRun()
+{
+    FRunWritten = false;
+    MainForm->FollowMonitorDpi();
+    MainForm->Icons()->BeginRun(IconCacheToday());
+}
+
 void TResident::BeginRun()
 {
+    RenewForRun();
     const std::wstring root = MainForm->TreeRoot();
     ReadOptions();
     // A new root was read anew with it.
     if (!SameText(root, MainForm->TreeRoot())) FTreeStale = false;
     ReadTreeIfStale();
-    if (FileStampOf(LinkFilePath()) != FLinksStamp) ReadLinksAgain();
+    if (FileStampOf(LinkFilePath()) != FLinksStamp || LinkFileUnread()) ReadLinksAgain();
     MainForm->Learning().ReadAgainWhenNeeded();
     MainForm->ShowUserNames();
 }
 
 void TResident::EndRun()
 {
-    EndOfRun();
+    WriteRun();
     // What the save left on disk is the list from now on (another program may have written
     // links meanwhile).
     ReadLinksAgain();
@@ -299,6 +315,7 @@ int RunResidentProgram()
         }
     } endGuard;
     StartupPhaseA();
+    RemoveLeftTemporaryFiles();
     if (StartupOk) {
         TResident resident;
         resident.Run();

@@ -75,6 +75,11 @@ private:
     void GiveForegroundBack(HWND before);
     // Log-off or shutdown: the run is written now, the process may end when this returns.
     void EndForLogoff();
+    // What the run leaves behind, written once however often the run is ended.
+    void WriteRun();
+    // What a fresh start has and a window kept between runs lacks: the monitor's density as it
+    // is now, and a new run of the icon cache.
+    void RenewForRun();
     // The Programs folders changed: read the tree again soon, while nobody looks.
     void FoldersChanged();
     void ReadTreeIfStale();
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<TTimer> FSettle;  // waits for a burst of folder changes to end
     TFileStamp FLinksStamp;
     bool FTreeStale = false;
+    bool FRunWritten = false;
     bool FShowPending = false;
     bool FQuit = false;
     bool FSessionNotice = false;

@@ -1,6 +1,6 @@
 #include "launcher/SearchLearning.h"
 
-#include "launcher/Globals.h"
+#include "launcher/UserFolder.h"
 #include "util/ShellUtils.h"
 
 #include <windows.h>
@@ -20,10 +20,7 @@ bool Gone(const std::wstring& path)
 
 }  // namespace
 
-std::wstring SearchHistoryFilePath()
-{
-    return DataFolder.empty() ? std::wstring() : AddBackslash(DataFolder) + L"suchverlauf.dat";
-}
+std::wstring SearchHistoryFilePath() { return UserFilePath(SearchHistoryFileName); }
 
 std::uint64_t SearchHistoryStamp()
 {
@@ -39,12 +36,30 @@ TSearchLearning::TSearchLearning(std::wstring path) : FPath(std::move(path)) {}
 void TSearchLearning::Load()
 {
     if (FLoaded) return;
-    FLoaded = true;
-    if (FPath.empty()) return;
+    if (FPath.empty()) {
+        FLoaded = true;
+        return;
+    }
     TStringList lines;
+    LineListFileState file;
+    const LineListResult read = LoadLineListFile(FPath, lines, file);
+    // Locked or closed to us for now: what an earlier reading gave stays what is held; a file
+    // never read is tried again when next needed, and at the save.
+    if (read == LineListResult::ReadFailed) {
+        FLoaded = FRead;
+        return;
+    }
     // A new file is written in UTF-8 from the start: its texts and paths may be of any script.
-    if (LoadLineListFile(FPath, lines, FFile) == LineListResult::NotFound) FFile.Encoding = TextEncoding::Utf8;
-    FHistory.Parse(lines);
+    if (read == LineListResult::NotFound || read == LineListResult::TooLarge) file.Encoding = TextEncoding::Utf8;
+    FFile = std::move(file);
+    // Before the first reading, what is held is what this run learnt (since it forgot, if it
+    // did): it joins the file's records. Later readings replace what was read before.
+    TSearchHistory learnt;
+    if (!FRead) learnt = std::move(FHistory);
+    FHistory.Clear();
+    if (!FForgotten) FHistory.Parse(lines);
+    FHistory.Add(learnt);
+    FRead = FLoaded = true;
 }
 
 const TSearchHistory& TSearchLearning::History()
@@ -71,7 +86,7 @@ void TSearchLearning::Forget()
 {
     Load();
     FHistory.Clear();
-    FChanged = true;
+    FChanged = FForgotten = true;
 }
 
 void TSearchLearning::ReadAgainWhenNeeded()
@@ -82,13 +97,17 @@ void TSearchLearning::ReadAgainWhenNeeded()
 LineListResult TSearchLearning::Save()
 {
     if (!FChanged || FPath.empty()) return LineListResult::Ok;
+    // A file that could not be read yet is read now; as long as it cannot be, it is not written
+    // over, and what the run learnt waits for the next save.
+    Load();
+    if (!FRead) return LineListResult::WriteFailed;
     FHistory.DropMissing([](const std::wstring& path) { return !Gone(path); });
     TStringList lines;
     FHistory.Format(lines);
     const LineListResult result = SaveLineListFile(FPath, lines, FFile, SearchHistoryLineKey);
     if (result == LineListResult::Ok) {
         FHistory.Parse(lines);
-        FChanged = false;
+        FChanged = FForgotten = false;
     }
     return result;
 }

@@ -6,6 +6,9 @@
 #include "launcher/QuickLinks.h"
 #include "launcher/MainForm.h"
 #include "launcher/SearchLearning.h"
+#include "launcher/UserFolder.h"
+#include "util/AtomicFile.h"
+#include "util/FileStamp.h"
 #include "util/TextUtils.h"
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -67,9 +70,20 @@ T ReadOptionOrDefault(const wchar_t* name, T fallback)
 }
 }  // namespace
 
+void RemoveLeftTemporaryFiles()
+{
+    // A start-up abandoned touches no file: its data folder failed the probe.
+    if (!StartupOk) return;
+    const std::uint64_t now = FileTimeNow();
+    for (const std::wstring& file :
+         {LinkFilePath(), UserFilePath(SearchHistoryFileName), UserFilePath(IconCacheFileName)})
+        if (!file.empty()) RemoveStaleTemporaryFiles(file, now);
+}
+
 void StartupPhaseA()
 {
     ResolveDataFolder();
+    if (StartupOk) ResolveUserFolder(LocalAppDataFolder());
     CreateSystemImageList();
     LoadLinkList();
     MainForm = new TMainForm(nullptr);
@@ -168,6 +182,7 @@ void ExitSequence()
     FreeWindows();
     // A start whose data folder was abandoned writes nothing: the folder failed its probe.
     if (StartupOk) SaveLinkList();
+    RemoveLeftTemporaryFiles();
 }
 
 void EndOfProcess()

@@ -21,14 +21,20 @@ std::wstring RootForFolderIndex(std::int32_t index);
 // while it changes) unless it already has it.
 void HideTaskbarButton(HWND owner);
 
-// Phase A: data folder, system image list, link list, launcher window (not shown).
+// Phase A: data folder and the user's own folder (with the files taken over from the data
+// folder), system image list, link list, launcher window (not shown).
 void StartupPhaseA();
 // Phase B: registry key, taskbar button, title, options, tree root, the modal run, and the
 // write-back. Skipped when phase A ended with StartupOk false.
 void StartupPhaseB();
 // Saves what the search learnt, frees the windows, saves and frees the link list, frees the
-// image list. Nothing is saved when StartupOk is false (the data folder failed its probe).
+// image list, and removes what cut-off writes left (RemoveLeftTemporaryFiles). Nothing is saved
+// when StartupOk is false (the data folder failed its probe).
 void ExitSequence();
+// Removes what writes of the program's files (links.dat and the user's two) left beside them
+// when they were cut off a day or more ago. Where nobody waits for it: at the end of a one-shot
+// run, at the start of a launcher that stays. Nothing when start-up was abandoned.
+void RemoveLeftTemporaryFiles();
 
 // The same steps apart, for a launcher that stays between its runs (Resident): it prepares the
 // program once, begins every run as a start does, and writes at the end of every run what the

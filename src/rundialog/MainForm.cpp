@@ -281,7 +281,10 @@ void TMainForm::PaintBox1Paint(TObject*)
 void TMainForm::SpeedButton1Click(TObject*)
 {
     OpenDialog1->SetInitialDir(ExtractFilePath(Edit1->Text()));
-    if (OpenDialog1->Execute(Handle())) Edit1->SetText(OpenDialog1->FileName());
+    if (!OpenDialog1->Execute(Handle())) return;
+    Edit1->SetText(OpenDialog1->FileName());
+    // The file chosen is what Enter starts next.
+    Edit1->SetFocus();
 }
 
 void TMainForm::ListBox1DrawItem(TWinControl*, int Index, const RECT& Rect, TOwnerDrawState)

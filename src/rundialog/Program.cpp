@@ -2,6 +2,8 @@
 
 #include "framework/FormManager.h"
 #include "rundialog/MainForm.h"
+#include "util/AtomicFile.h"
+#include "util/FileStamp.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
 #include "win/Handles.h"
@@ -33,6 +35,8 @@ std::wstring RunFilesPath() { return AddBackslash(ExtractFilePath(ProgramFileNam
 
 int RunDialogProgram()
 {
+    // What cut-off writes of the history left beside it.
+    RemoveStaleTemporaryFiles(RunFilesPath(), FileTimeNow());
     CreateSystemImageList();
     // Whatever ends the run, the dialog goes first, then the image list.
     struct Ending {

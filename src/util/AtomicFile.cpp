@@ -41,6 +41,20 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& tempora
     return UniqueFile();
 }
 
+// Whether the name is "<file name>.<hex digits>-<digits>.tmp", one of CreateTemporaryBeside.
+bool IsTemporaryName(const std::wstring& name, const std::wstring& fileName)
+{
+    const std::wstring head = fileName + L".", tail = L".tmp";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::wstring middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const size_t dash = middle.find(L'-');
+    return dash != 0 && dash != std::wstring::npos && dash + 1 < middle.size() &&
+           middle.find_first_not_of(L"0123456789abcdef") == dash &&
+           middle.find_first_not_of(L"0123456789", dash + 1) == std::wstring::npos;
+}
+
 }  // namespace
 
 WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, std::string& bytes)
@@ -90,6 +104,20 @@ std::wstring WriteTemporaryFileBeside(const std::wstring& path, const std::strin
     return temporaryPath;  // closed on the way out: an open file cannot be renamed
 }
 
+bool MoveOverTarget(const std::wstring& temporaryPath, const std::wstring& path)
+{
+    const int retries = 10, pause = 25;  // milliseconds
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        // Held by a reader for a moment; anything else (no folder, no right to write there)
+        // does not pass by waiting.
+        const DWORD error = GetLastError();
+        if (attempt >= retries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+        Sleep(pause);
+    }
+}
+
 bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
 {
     // Windows refuses to move a file over a write-protected one, Wine does not: asking first
@@ -99,8 +127,25 @@ bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes)
     const std::wstring temporaryPath = WriteTemporaryFileBeside(path, bytes);
     if (temporaryPath.empty()) return false;
     const bool replaced =
-        (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) &&
-        MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        (!AtomicFileBeforeReplace || AtomicFileBeforeReplace(temporaryPath)) && MoveOverTarget(temporaryPath, path);
     if (!replaced) DeleteFileW(temporaryPath.c_str());
     return replaced;
+}
+
+void RemoveStaleTemporaryFiles(const std::wstring& path, std::uint64_t now)
+{
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return;
+    const std::wstring folder = path.substr(0, separator + 1), fileName = path.substr(separator + 1);
+    const std::uint64_t day = 24ull * 60 * 60 * 10000000;
+    WIN32_FIND_DATAW found;
+    UniqueFind find(FindFirstFileW((path + L".*.tmp").c_str(), &found));
+    if (!find) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::uint64_t written =
+            (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+        if (written + day < now && IsTemporaryName(found.cFileName, fileName))
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(find.get(), &found));
 }

@@ -22,10 +22,23 @@ WholeFileResult ReadWholeFile(const std::wstring& path, std::uint64_t maxSize, s
 // name, or empty when that failed (nothing is left behind then). The caller moves it into place.
 std::wstring WriteTemporaryFileBeside(const std::wstring& path, const std::string& bytes);
 
+// Moves the written temporary file over the target in one step. Another program reading the
+// target makes the move fail for as long as it has the file open (Wine refuses it then whatever
+// the reader shares, Windows when the reader does not share deletion): a refused move is tried
+// again a few times, for about a quarter of a second in all, before it counts as failed. False
+// when nothing was moved (the temporary file is then still there).
+bool MoveOverTarget(const std::wstring& temporaryPath, const std::wstring& path);
+
 // Replaces the file with the bytes as described above; false when nothing was replaced (the
 // old file, if any, is then whole and the temporary file gone). A write-protected file is
 // never replaced.
 bool ReplaceFileAtomically(const std::wstring& path, const std::string& bytes);
+
+// Removes what writes of the file left beside it when they were cut off (the program ended, the
+// machine went down): temporary files named as above, last written more than a day before now
+// (FILETIME ticks). A write under way, of this program or another, is never that old; files of
+// other names are never touched.
+void RemoveStaleTemporaryFiles(const std::wstring& path, std::uint64_t now);
 
 // Called after the temporary file has been written and closed, just before it replaces the
 // target. Null in the programs; a test sets it to act at that point (another writer coming in

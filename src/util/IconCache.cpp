@@ -115,6 +115,16 @@ std::uint32_t TIconCache::PictureNumber(const TIconPixels& pixels)
     return number;
 }
 
+void TIconCache::TakeMissing(const TIconCache& other)
+{
+    if (other.FWidth != FWidth || other.FHeight != FHeight) return;
+    for (const auto& [key, entry] : other.FEntries) {
+        if (FEntries.count(key)) continue;
+        FEntries.emplace(key, Entry{entry.Stamp, entry.Day, PictureNumber(other.FPictures[entry.Picture])});
+        FChanged = true;
+    }
+}
+
 const TIconPixels* TIconCache::Find(const std::wstring& key, const TIconStamp& stamp) const
 {
     auto it = FEntries.find(key);

@@ -89,6 +89,9 @@ public:
     void Touch(const std::wstring& key, std::uint32_t day);
     // The day the key's entry was last drawn; 0 without an entry.
     std::uint32_t DrawnDay(const std::wstring& key) const;
+    // Takes the entries of another cache of the same picture size that this one lacks (a cache
+    // of another file); an entry of a key that both have stays this one's.
+    void TakeMissing(const TIconCache& other);
     // Empties the cache (it keeps its picture size).
     void Clear();
     // Whether anything has been put or touched that the file does not hold yet.

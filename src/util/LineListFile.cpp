@@ -153,8 +153,7 @@ LineListResult ReadLineListFile(const std::wstring& path, TStrings& lines, TextE
 namespace {
 bool MoveIntoPlace(const std::wstring& temporaryPath, const std::wstring& path)
 {
-    return (!LineListBeforeReplace || LineListBeforeReplace(temporaryPath)) &&
-           MoveFileExW(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return (!LineListBeforeReplace || LineListBeforeReplace(temporaryPath)) && MoveOverTarget(temporaryPath, path);
 }
 
 // Renames a damaged file; never over an existing one, so an earlier copy is never replaced.
@@ -338,15 +337,8 @@ std::vector<std::wstring> BaseLines(const LineListFileState& state)
 
 LineListResult SaveLineListFile(const std::wstring& path, TStrings& lines, LineListFileState& state, LineKey key)
 {
-    switch (state.Read) {
-    case LineListResult::Ok:
-    case LineListResult::NotFound:
-    case LineListResult::Cut:
-    case LineListResult::TooLarge:
-        break;
-    default:
-        return LineListResult::WriteFailed;
-    }
+    // A file not read at the run's start (ReadFailed) is read now: the run had an empty list
+    // then, an empty base, so the merge adds what the run has to what the file holds.
     ListFileLock lock(path);
     const std::vector<std::wstring> mine = LinesOf(lines);
     std::vector<std::wstring> written = mine;

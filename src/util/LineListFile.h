@@ -27,8 +27,9 @@
 // - The file is replaced atomically: the text goes to a temporary file beside the target (same
 //   folder, named after it with ".<process id>-<n>.tmp" appended), is flushed to disk, and is
 //   then moved over the target with MoveFileExW (MOVEFILE_REPLACE_EXISTING |
-//   MOVEFILE_WRITE_THROUGH). On any failure the temporary file is deleted and the old file, if
-//   there was one, is left whole. The new file has default attributes and security.
+//   MOVEFILE_WRITE_THROUGH), tried again for a moment while a reader holds the target
+//   (MoveOverTarget). On any failure the temporary file is deleted and the old file, if there
+//   was one, is left whole. The new file has default attributes and security.
 // - A write-protected (read-only) file is never replaced: the write fails at once.
 //
 // Saving (SaveLineListFile): a program read the file at its start (LoadLineListFile), changed
@@ -57,8 +58,13 @@
 //     rename fails, a copy of the new file in its place (the damaged one stays aside); where
 //     that fails too, the set-aside file and the temporary file, which holds the run's list.
 //     Only then is there no file by the name.
-// - A file that could not be opened at the run's start, or that cannot be read now (locked, no
-//   access), is never written: the save would replace content that it never saw.
+// - A file that could not be read at the run's start (locked, no access) is read now: the run
+//   began with an empty list, so the merge adds the run's entries to what the file holds and
+//   removes or changes nothing of it.
+// - A file that cannot be read now is never written: the save would replace content that it
+//   never saw. Neither is one that another program holds open, without sharing, for longer
+//   than the few tries of the move (MoveOverTarget). Either way the caller still has its list
+//   and state, and a later save tries again.
 // - After a save the list and the state hold what was written (the others' changes included),
 //   so that a program that goes on running measures its next changes against it.
 //

@@ -201,6 +201,17 @@ void TSearchHistory::RecordStart(const std::wstring& path, std::uint64_t stamp)
     Trim();
 }
 
+void TSearchHistory::Add(const TSearchHistory& other)
+{
+    if (other.Empty()) return;
+    // The lines of both, read as one file: records of one key add up there.
+    TStringList lines, theirs;
+    Format(lines);
+    other.Format(theirs);
+    for (int i = 0; i < theirs.Count(); ++i) lines.Add(theirs[i]);
+    Parse(lines);
+}
+
 void TSearchHistory::Clear()
 {
     FChoices.clear();

@@ -52,6 +52,9 @@ public:
     // typed, or started; stamp is the time of it. Letter case of the path does not count.
     void RecordChoice(const std::wstring& text, const std::wstring& path, std::uint64_t stamp);
     void RecordStart(const std::wstring& path, std::uint64_t stamp);
+    // Takes in the records of another history (of another run, or another file): a record of a
+    // key that both have counts the uses of both, last used at the later stamp.
+    void Add(const TSearchHistory& other);
     // Forgets every choice and start.
     void Clear();
     // Drops the records of the paths that no longer name anything.

@@ -11,6 +11,27 @@ namespace {
 const size_t FileNameBufferSize = 32768;
 
 const wchar_t* NullIfEmpty(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+
+// The window that opened the dialog gets the keyboard back (a form puts the focus back where it
+// was as it is activated). As the dialog goes, the system may hand the activation to another
+// program's window behind it: Wine does under a window manager that passes over an owned window
+// such as ours, and takes the keyboard back from that one only when the window manager offers
+// it to the program again, which it does for a window shown anew. Our owner window, which
+// carries the taskbar entry, is that one: shown anew without being activated, it hands the
+// keyboard on to our active window.
+void GiveKeyboardBack(HWND owner)
+{
+    if (!owner || !IsWindow(owner) || !IsWindowVisible(owner)) return;
+    const HWND top = GetAncestor(owner, GA_ROOT);
+    if (GetForegroundWindow() != top) {
+        SetForegroundWindow(top);
+        const HWND taskbarOwner = GetWindow(top, GW_OWNER);
+        if (taskbarOwner && IsWindowVisible(taskbarOwner)) {
+            ShowWindow(taskbarOwner, SW_HIDE);
+            ShowWindow(taskbarOwner, SW_SHOWNA);
+        }
+    }
+}
 }  // namespace
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
@@ -58,6 +79,7 @@ bool TOpenDialog::Execute(HWND owner)
     info.lpstrDefExt = NullIfEmpty(FDefaultExt);
     info.Flags = SystemFlags(FOptions);
     const BOOL chosen = SideEffects().GetOpenFileNameFn(&info);
+    GiveKeyboardBack(owner);
     // Enter or Esc that ended the dialog may still be held: its repeats would press the button
     // that opened it, or the window's default button.
     if (Application) Application->IgnoreHeldKeys();

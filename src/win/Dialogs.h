@@ -39,8 +39,9 @@ public:
     void SetDefaultExt(const std::wstring& value) { FDefaultExt = value; }
 
     // Runs the dialog modally, owned by the given window (by default the program's active
-    // window); true when the user confirmed a file. The key that closed it acts no more while
-    // it is held (TApplication::IgnoreHeldKeys).
+    // window); true when the user confirmed a file. Afterwards the owner has the keyboard, with
+    // the focus where it was, however the dialog closed; the key that closed it acts no more
+    // while it is held (TApplication::IgnoreHeldKeys).
     bool Execute(HWND owner = nullptr);
 
     // The filter in the system's form: each part ended by a NUL, the whole by a second one.

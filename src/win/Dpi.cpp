@@ -1,5 +1,7 @@
 #include "win/Dpi.h"
 
+#include <string>
+
 namespace {
 struct DpiFunctions {
     UINT(WINAPI* GetDpiForSystem)() = nullptr;
@@ -51,4 +53,34 @@ UINT DpiForWindow(HWND wnd)
         if (dpi) return dpi;
     }
     return SystemDpi();
+}
+
+namespace {
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+// From the shell's scaling library, from the system folder, loaded when first asked for: only a
+// launcher that stays asks, at a showing.
+GetDpiForMonitorFn MonitorDpiFunction()
+{
+    static const GetDpiForMonitorFn function = []() -> GetDpiForMonitorFn {
+        wchar_t system[MAX_PATH] = {};
+        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return nullptr;
+        HMODULE library = LoadLibraryW((std::wstring(system, n) + L"\\shcore.dll").c_str());
+        if (!library) return nullptr;
+        return reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(GetProcAddress(library, "GetDpiForMonitor")));
+    }();
+    return function;
+}
+}  // namespace
+
+UINT MonitorDpi(HWND wnd)
+{
+    if (SystemDpiOverride) return SystemDpiOverride;
+    const int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    const GetDpiForMonitorFn function = MonitorDpiFunction();
+    HMONITOR monitor = MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST);
+    UINT x = 0, y = 0;
+    if (function && monitor && SUCCEEDED(function(monitor, effectiveDpi, &x, &y)) && y) return y;
+    return DpiForWindow(wnd);
 }

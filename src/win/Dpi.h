@@ -8,3 +8,6 @@ UINT SystemDpi();
 // for tests, which cannot change the density of a running session.
 void OverrideSystemDpi(UINT dpi);
 UINT DpiForWindow(HWND wnd);
+// The density of the monitor that the window is on (or nearest to) as it is now: a window that
+// is hidden while the density changes is told nothing of it. As overridden above, for tests.
+UINT MonitorDpi(HWND wnd);

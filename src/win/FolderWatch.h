@@ -13,14 +13,27 @@ class TFolderWatch {
 public:
     explicit TFolderWatch(const std::vector<std::wstring>& folders);
 
-    // One handle per folder that could be watched, to wait on; signalled after a change.
+    // One handle per folder that is watched, to wait on; signalled after a change. Asked anew
+    // after each Changed: the set changes as watches end and begin.
     const std::vector<HANDLE>& Handles() const { return FWaitable; }
-    // Whether anything changed since the last call, and watches on. A folder that could not be
-    // watched (missing, or no folder) counts as changed at every call: it may have come.
+    // Whether anything changed since the last call, and watches on. A folder that is not
+    // watched (missing, no folder, or a watch that the system would not arm again) counts as
+    // changed at every call, and its watch is begun anew at each: the folder may have come, the
+    // system may take it now.
     bool Changed();
 
 private:
-    std::vector<UniqueChangeNotification> FWatches;
+    void Watch(size_t folder);
+    void ListWaitable();
+
+    std::vector<std::wstring> FFolders;
+    std::vector<UniqueChangeNotification> FWatches;  // one per folder; invalid where none runs
     std::vector<HANDLE> FWaitable;
-    bool FBlind = false;
 };
+
+// The system's calls that the watch makes; a test puts failing ones in their place.
+struct TFolderWatchCalls {
+    HANDLE(WINAPI* First)(LPCWSTR folder, BOOL subtree, DWORD filter);
+    BOOL(WINAPI* Next)(HANDLE watch);
+};
+extern TFolderWatchCalls FolderWatchCalls;

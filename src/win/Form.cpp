@@ -341,6 +341,27 @@ TModalResult TForm::ShowModal()
     return result;
 }
 
+bool TForm::ChangePixelsPerInch(int dpi)
+{
+    if (dpi <= 0 || dpi == FPixelsPerInch) return false;
+    const int old = FPixelsPerInch;
+    FPixelsPerInch = dpi;
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->ScaleBy(dpi, old);
+    FFont.SetPixelsPerInch(MulDiv(FFont.PixelsPerInch(), dpi, old));
+    FFont.SetHeight(MulDiv(FFont.Height(), dpi, old));
+    for (int i = 0; i < ComponentCount(); ++i) Components(i)->PixelsPerInchChanged();
+    PixelsPerInchChanged();
+    return true;
+}
+
+void TForm::FollowMonitorDpi()
+{
+    if (!HandleAllocated()) return;
+    const int old = FPixelsPerInch, width = ClientWidth(), height = ClientHeight();
+    if (!ChangePixelsPerInch(static_cast<int>(MonitorDpi(HandleIfAllocated())))) return;
+    SetClientSize(MulDiv(width, FPixelsPerInch, old), MulDiv(height, FPixelsPerInch, old));
+}
+
 void TForm::WndProc(TMessage& m)
 {
     switch (m.Msg) {
@@ -364,16 +385,7 @@ void TForm::WndProc(TMessage& m)
             ::SetFocus(FActiveControl->HandleIfAllocated());
         return;
     case WM_DPICHANGED: {
-        int dpi = LOWORD(m.WParam);
-        if (dpi > 0 && dpi != FPixelsPerInch) {
-            int old = FPixelsPerInch;
-            FPixelsPerInch = dpi;
-            for (int i = 0; i < ControlCount(); ++i) Controls(i)->ScaleBy(dpi, old);
-            FFont.SetPixelsPerInch(MulDiv(FFont.PixelsPerInch(), dpi, old));
-            FFont.SetHeight(MulDiv(FFont.Height(), dpi, old));
-            for (int i = 0; i < ComponentCount(); ++i) Components(i)->PixelsPerInchChanged();
-            PixelsPerInchChanged();
-        }
+        ChangePixelsPerInch(LOWORD(m.WParam));
         auto r = reinterpret_cast<const RECT*>(m.LParam);
         SetWindowPos(HandleIfAllocated(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

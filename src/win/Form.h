@@ -57,6 +57,10 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     int PixelsPerInch() const { return FPixelsPerInch; }
+    // Lays the form out at the density of its monitor as it is now, when that is another than
+    // the form's (the density changed while the form was hidden, which tells it nothing): its
+    // controls, fonts and client size scaled as a move to such a monitor scales them.
+    void FollowMonitorDpi();
     // A 96-DPI design distance in this form's pixels.
     int Scale(int designPixels) const { return MulDiv(designPixels, FPixelsPerInch, 96); }
 
@@ -86,6 +90,8 @@ protected:
 private:
     void CloseModal();
     void RestoreFocus();
+    // Scales the controls and fonts to the density; false when the form has it already.
+    bool ChangePixelsPerInch(int dpi);
 
     bool FCreated = false;
     bool FModal = false;

@@ -10,6 +10,13 @@ HIMAGELIST SystemSmallImages()
                                                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
 }
 
+SIZE SystemSmallIconSize()
+{
+    int width = 16, height = 16;
+    if (HIMAGELIST list = SystemSmallImages()) ImageList_GetIconSize(list, &width, &height);
+    return SIZE{width, height};
+}
+
 int SmallIconIndex(PCIDLIST_ABSOLUTE item)
 {
     SHFILEINFOW info{};

@@ -11,6 +11,16 @@ launcher_data_folder() {
     mkdir -p "$unix/Corvalin/Orbelle/1.0" && echo "$unix/Corvalin/Orbelle/1.0"
 }
 
+# The launcher's folder of the user, where it keeps suchverlauf.dat and icons.dat: below the
+# user's local application data folder. Created here, as the data folder is.
+launcher_user_folder() {
+    local appdata unix
+    appdata="$("$WINELOADER" cmd /c 'echo %LOCALAPPDATA%' </dev/null 2>/dev/null 9>&- | tr -d '\r')"
+    unix="$("$WINELOADER" winepath -u "$appdata" 2>/dev/null 9>&- | tr -d '\r')"
+    [ -n "$appdata" ] && [ -d "$unix" ] || return 1
+    mkdir -p "$unix/Corvalin/Orbelle/1.0" && echo "$unix/Corvalin/Orbelle/1.0"
+}
+
 # Finds the arrow button of the launcher window with the id given and sets ARROW_X and
 # ARROW_Y to the screen point in its middle. The window may have any size: the two small
 # buttons keep their distance to the right edge, and their blue glyphs are the only blue in

@@ -1,32 +1,9 @@
 # The run dialog as a user meets it: typing the path of a program and pressing Enter starts
 # it and ends the dialog; the path lands in runfiles.dat (beside run.exe) and in "RunFile";
 # the next start offers it again, ready for Enter; Esc ends without starting anything.
-rundir="$work/run"
-mkdir -p "$rundir"
-cp "$BIN/run.exe" "$TESTBIN/probe.exe" "$rundir/"
-probe_path="Z:$(echo "$rundir/probe.exe" | tr / '\\')"
-started="$rundir/probe-started.txt"
-history="$rundir/runfiles.dat"
+source "$(dirname "${BASH_SOURCE[0]}")/rundialog.sh"
+prepare_run_folder
 key='HKCU\Software\Corvalin\Tessaly\1.0'
-wine_reg delete "$key" /f >/dev/null
-
-starts() { [ -f "$started" ] && grep -c started "$started" || echo 0; }
-wait_starts() {
-    local n="$1"
-    for _ in $(seq 100); do [ "$(starts)" -ge "$n" ] && return 0; sleep 0.1; done
-    return 1
-}
-open_dialog() {
-    local dialog
-    start_program "$rundir/run.exe"
-    dialog="$(wait_window '^Programm ausführen$' 30)" || fail "no run dialog ($1)"
-    # Wine hands the keyboard to the dialog as soon as openbox offers it to the application's
-    # window, which is mapped first; when that comes before openbox has mapped the dialog, the
-    # focus is lost and the dialog stays inactive. A user would click it; the keys are typed
-    # only once it has the focus.
-    activate_window "$dialog" 10 || fail "the run dialog never became the active window ($1)"
-    sleep 0.7
-}
 
 # First start: no history, nothing remembered.
 open_dialog "first start"

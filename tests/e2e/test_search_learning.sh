@@ -5,8 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/launcher_window.sh"
 folder="0 Orbelle Lernen"
 started="$TESTBIN/probe-started.txt"
-data="$(launcher_data_folder)" || fail "no data folder"
-history="$data/suchverlauf.dat"
+user_folder="$(launcher_user_folder)" || fail "no folder of the user"
+history="$user_folder/suchverlauf.dat"
 case_cleanup() {
     [ -n "${menu_dir:-}" ] && rm -rf "$menu_dir"
     rm -f "$started" "$history"

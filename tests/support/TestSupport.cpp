@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "util/LineListFile.h"
 #include "win/Application.h"
 #include "win/Form.h"
 #include "win/Menus.h"
@@ -314,6 +315,16 @@ std::vector<std::wstring> ItemsOf(const TStrings& list)
     std::vector<std::wstring> items;
     for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
     return items;
+}
+
+TSearchHistory SearchHistoryIn(const std::wstring& path)
+{
+    TStringList lines;
+    TextEncoding encoding;
+    ReadLineListFile(path, lines, encoding);
+    TSearchHistory history;
+    history.Parse(lines);
+    return history;
 }
 
 std::string Ansi(const std::wstring& text)

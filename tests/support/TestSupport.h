@@ -2,6 +2,7 @@
 // Helpers for the test programs: message pumping, deferred actions inside modal runs,
 // recorded side effects, scratch registry keys and folders, synthetic mouse input and window
 // capture.
+#include "util/SearchHistory.h"
 #include "win/Graphics.h"
 #include "win/SideEffects.h"
 #include "win/StringList.h"
@@ -152,6 +153,8 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // The list's texts in order.
 std::vector<std::wstring> ItemsOf(const TStrings& list);
+// What the search learnt as the file at the path holds it (nothing when it cannot be read).
+TSearchHistory SearchHistoryIn(const std::wstring& path);
 // The text in the system's ANSI code page, as a list file written in it holds it.
 std::string Ansi(const std::wstring& text);
 

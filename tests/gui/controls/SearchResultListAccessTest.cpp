@@ -218,6 +218,26 @@ TEST_F(SearchResultListAccess, AReaderReadsAListOfTheRowsWithTheTypedTextAndTheH
     EXPECT_EQ(reader.Answer(&IAccessible::get_accSelection), -1);
 }
 
+TEST_F(SearchResultListAccess, AReaderMovesFromEveryRowToItsNeighboursAndNoFurther)
+{
+    Form->List->SetRowCount(RowCount);
+    Reader reader(ListWnd);
+    ASSERT_TRUE(reader.Valid());
+    // For each row (its id), where "next" and "previous" lead; -1 for nothing. Down and up are
+    // the same moves in a list of one column.
+    struct Move {
+        long From, Next, Previous;
+    };
+    const Move moves[] = {{1, 2, -1}, {2, 3, 1}, {3, -1, 2}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.From);
+        EXPECT_EQ(reader.Navigate(NAVDIR_NEXT, move.From), move.Next);
+        EXPECT_EQ(reader.Navigate(NAVDIR_DOWN, move.From), move.Next);
+        EXPECT_EQ(reader.Navigate(NAVDIR_PREVIOUS, move.From), move.Previous);
+        EXPECT_EQ(reader.Navigate(NAVDIR_UP, move.From), move.Previous);
+    }
+}
+
 // What an event hook of this thread hears from the list: the event, its child id and, for a
 // row, the name that a reader gets for the object of the event.
 struct Heard {

@@ -87,6 +87,7 @@ struct LauncherIcons : ::testing::Test {
     void StartAndPaint()
     {
         DataFolder = Data.Path();
+        UserFolder = Data.Path();
         CreateSystemImageList();
         LoadLinkList();
         MainForm = new TMainForm(nullptr);
@@ -289,6 +290,7 @@ TEST_F(LauncherIcons, TheFirstPaintDrawsEachRowShownOnce)
         SCOPED_TRACE(cached ? "icons from the cache" : "icons from the shell");
         drawn.clear();
         DataFolder = Data.Path();
+        UserFolder = Data.Path();
         CreateSystemImageList();
         LoadLinkList();
         MainForm = new TMainForm(nullptr);

@@ -164,6 +164,34 @@ TEST_F(LauncherLayout, AChangeTo144DpiGivesTheLayoutAndPicturesOfAStartAt144Dpi)
     }
 }
 
+TEST_F(LauncherLayout, AShowingAfterTheDensityChangedWhileHiddenIsLaidOutAsAStartAtTheNewDensity)
+{
+    LauncherPtr hidden = LauncherAt(96);
+    LauncherPtr started = LauncherAt(144);
+    // The monitor's density as it is now: unchanged, nothing to do.
+    OverrideSystemDpi(96);
+    hidden->FollowMonitorDpi();
+    EXPECT_EQ(hidden->PixelsPerInch(), 96);
+    EXPECT_EQ(hidden->ClientWidth(), DesignWidth);
+    // Changed meanwhile, which a hidden window is not told.
+    OverrideSystemDpi(144);
+    hidden->FollowMonitorDpi();
+    OverrideSystemDpi(0);
+    EXPECT_EQ(hidden->PixelsPerInch(), 144);
+    EXPECT_EQ(hidden->ClientWidth(), started->ClientWidth());
+    EXPECT_EQ(hidden->ClientHeight(), started->ClientHeight());
+    EXPECT_EQ(hidden->ShellTreeView1->Font().Height(), started->ShellTreeView1->Font().Height());
+    // Placed alike (as the showing places it): each is laid out from its own table.
+    for (TMainForm* form : {hidden.get(), started.get()})
+        SetClientSizeOf(*form, started->ClientWidth() + 40, started->ClientHeight() + 6);
+    for (const DesignedControl& d : Design) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(d.Name)));
+        RECT a = BoundsOf(ControlNamed(*hidden, d.Name)), b = BoundsOf(ControlNamed(*started, d.Name));
+        EXPECT_TRUE(EqualRect(&a, &b));
+    }
+    EXPECT_EQ(hidden->GraphicButton5->Glyph().Width(), started->GraphicButton5->Glyph().Width());
+}
+
 bool Overlap(const RECT& a, const RECT& b)
 {
     RECT common;

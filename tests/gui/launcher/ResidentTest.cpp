@@ -6,6 +6,7 @@
 #include "controls/SearchResultList.h"
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
@@ -15,8 +16,12 @@
 #include "launcher/SearchLearning.h"
 #include "launcher/Startup.h"
 #include "support/TestSupport.h"
+#include "util/LineListFile.h"
 #include "util/ShellUtils.h"
 #include "win/Application.h"
+#include "win/Dpi.h"
+#include "win/FolderWatch.h"
+#include "win/Handles.h"
 #include "win/Menus.h"
 #include "win/StringList.h"
 
@@ -65,6 +70,7 @@ struct Resident : ::testing::Test {
         ASSERT_TRUE(CreateShortcut(Inner + L"\\Zr Tief.lnk", Notepad));
         SetDword(OptionsKey, L"ShellStartMenuFolderIndex", 0);
         DataFolder = Scratch.Path();
+        UserFolder = Scratch.Path();
         CreateSystemImageList();
         LoadLinkList();
         MainForm = new TMainForm(nullptr);
@@ -178,6 +184,13 @@ struct Resident : ::testing::Test {
         return nullptr;
     }
     static TTreeNode* Root() { return MainForm->ShellTreeView1->Items().GetFirstNode(); }
+    // A mark on the fixture folder's node that a reading of the Programs folder would not keep.
+    void MarkFolder() const
+    {
+        ASSERT_NE(NodeOf(Folder), nullptr);
+        NodeOf(Folder)->SetText(L"Zr gelesen?");
+    }
+    bool FolderMarked() const { return NodeOf(Folder) && NodeOf(Folder)->Text() == L"Zr gelesen?"; }
     std::string LinkFile() const { return ReadFileBytes(LinkFilePath()); }
 };
 
@@ -325,16 +338,13 @@ TEST_F(Resident, TheTopOfTheProgramsFolderIsReadAgainOnlyAfterAChangeThere)
         {"started", Always, [&] { R->RequestShow(); }},
         {"the first run", OpenNow(),
          [&] {
-             // A mark that a reading of the folder would not keep.
-             ASSERT_NE(NodeOf(Folder), nullptr);
-             NodeOf(Folder)->SetText(L"Zr gelesen?");
+             MarkFolder();
              MainForm->CloseLauncher();
          }},
         {"hidden", HiddenAfterRun(1), [&] { R->RequestShow(); }},
         {"nothing changed: nothing read", OpenNow(),
          [&] {
-             ASSERT_NE(NodeOf(Folder), nullptr);
-             EXPECT_EQ(NodeOf(Folder)->Text(), L"Zr gelesen?");
+             EXPECT_TRUE(FolderMarked());
              MainForm->CloseLauncher();
          }},
         {"hidden again", HiddenAfterRun(2), [&] { ASSERT_TRUE(CreateShortcut(added, Notepad)); }},
@@ -683,6 +693,153 @@ TEST_F(Resident, LoggingOffWritesTheRunBeforeItsMessageReturns)
                 }}},
               false);
     EXPECT_FALSE(Showing());
+}
+
+HANDLE WINAPI RefuseToWatch(LPCWSTR, BOOL, DWORD)
+{
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return INVALID_HANDLE_VALUE;
+}
+
+TEST_F(Resident, WhileTheProgramsFoldersCannotBeWatchedEveryShowingReadsThem)
+{
+    struct Restore {
+        TFolderWatchCalls Saved = FolderWatchCalls;
+        ~Restore() { FolderWatchCalls = Saved; }
+    } restore;
+    FolderWatchCalls.First = RefuseToWatch;
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(),
+         [&] {
+             MarkFolder();
+             MainForm->CloseLauncher();
+         }},
+        {"hidden", HiddenAfterRun(1), [&] { R->RequestShow(); }},
+        {"read again, changed or not", OpenNow(),
+         [&] {
+             ASSERT_NE(NodeOf(Folder), nullptr);
+             EXPECT_FALSE(FolderMarked());
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
+}
+
+// Counts the replacements of one file (its temporary files begin with its path).
+std::wstring CountedFile;
+int CountedWrites = 0;
+bool CountWrite(const std::wstring& temporaryPath)
+{
+    if (temporaryPath.rfind(CountedFile, 0) == 0) ++CountedWrites;
+    return true;
+}
+
+TEST_F(Resident, ALogOffWhileTheLauncherShowsWritesTheRunOnce)
+{
+    Start();
+    CountedFile = LinkFilePath();
+    CountedWrites = 0;
+    LineListBeforeReplace = CountWrite;
+    RunScript({{"started", Always, [&] { R->RequestShow(); }},
+               {"open", OpenNow(),
+                [&] {
+                    SendMessageW(R->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                    SendMessageW(R->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+                    EXPECT_EQ(CountedWrites, 1);
+                }}},
+              false);
+    LineListBeforeReplace = nullptr;
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(CountedWrites, 1) << "written again as the run ended";
+}
+
+TEST_F(Resident, AShowingAfterTheDensityChangedWhileHiddenIsLaidOutAtTheNewDensity)
+{
+    struct Restore {
+        ~Restore() { OverrideSystemDpi(0); }
+    } restore;
+    const int before = MainForm->PixelsPerInch(), after = before * 3 / 2;
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(), [] { MainForm->CloseLauncher(); }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             // The monitor's density changes while the window is hidden: it is told nothing.
+             OverrideSystemDpi(static_cast<UINT>(after));
+             R->RequestShow();
+         }},
+        {"the next run", OpenNow(),
+         [&] {
+             EXPECT_EQ(MainForm->PixelsPerInch(), after);
+             EXPECT_EQ(MainForm->ShellTreeView1->Left(), MulDiv(8, after, 96));
+             EXPECT_GE(MainForm->ClientWidth(), MulDiv(514, after, 96));
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
+}
+
+TEST_F(Resident, EveryShowingChecksThePicturesItDrawsFromTheCacheWithTheShellAgain)
+{
+    int asked = 0;
+    TLauncherIcons* icons = MainForm->Icons();
+    auto real = icons->AskShell;
+    icons->AskShell = [&asked, real](const std::wstring& path, PCIDLIST_ABSOLUTE item) {
+        ++asked;
+        return real(path, item);
+    };
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run, its pictures checked", [&] { return Open() && asked > 0 && !icons->CheckPending(); },
+         [] { MainForm->CloseLauncher(); }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             asked = 0;
+             R->RequestShow();
+         }},
+        // Drawn from the cache, then asked once more, as at a start.
+        {"the next run, the shell asked again", [&] { return Open() && asked > 0; }, [] { MainForm->CloseLauncher(); }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
+}
+
+TEST_F(Resident, LinksDatThatCouldNotBeReadOrWrittenIsReadAtTheNextShowingAndTheRunsLinksKept)
+{
+    WriteFileBytes(LinkFilePath(), Ansi(L"Zr Fremd\t" + Notepad + L"\r\n"));
+    // Another program has the file open for itself from before the launcher read it until
+    // after the first run ended.
+    UniqueFile holder(CreateFileW(LinkFilePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    ReloadLinkList();
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(),
+         [&] {
+             EXPECT_EQ(LinkList->Count(), 0);
+             LinkList->Add(L"Zr Eigen\t" + Notes);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             ASSERT_EQ(LinkList->Count(), 1) << "the run's link was dropped";
+             holder.reset();
+             EXPECT_EQ(LinkFile(), Ansi(L"Zr Fremd\t" + Notepad + L"\r\n"));
+             R->RequestShow();
+         }},
+        {"the next run", OpenNow(),
+         [&] {
+             EXPECT_EQ(ItemsOf(*LinkList), (std::vector<std::wstring>{L"Zr Fremd\t" + Notepad, L"Zr Eigen\t" + Notes}));
+             EXPECT_EQ(LinkFile(), Ansi(L"Zr Fremd\t" + Notepad + L"\r\nZr Eigen\t" + Notes + L"\r\n"));
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [] {}},
+    });
 }
 
 TEST_F(Resident, ManyShowingsLeaveTheObjectCountsAndTheMemoryWhereTheyWere)

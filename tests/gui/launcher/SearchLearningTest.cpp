@@ -16,6 +16,7 @@
 #include "win/Application.h"
 #include "win/Menus.h"
 #include "win/ShellTreeView.h"
+#include "win/Handles.h"
 #include "win/StringList.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ struct SearchLearning : ::testing::Test {
     void Run(const std::function<void()>& action)
     {
         DataFolder = Data.Path();
+        UserFolder = Data.Path();
         CreateSystemImageList();
         LoadLinkList();
         // links.dat keeps it from the first run on.
@@ -257,6 +259,40 @@ TEST_F(SearchLearning, SuchverlaufLoeschenForgetsEveryChoiceAndStart)
     });
     EXPECT_TRUE(FileExists(HistoryFile()));
     EXPECT_TRUE(HistoryLines().empty());
+}
+
+TEST_F(SearchLearning, SuchverlaufLoeschenEmptiesTheFileAtOnceOrSaysThatItCouldNot)
+{
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by another program" : "free");
+        WriteHistory({L"choice\tzq pro\t3\t20250101000000\t" + Two});
+        Run([&] {
+            // Another program that has the file open for itself, from before the launcher
+            // first needed it.
+            UniqueFile holder;
+            if (held) holder.reset(CreateFileW(HistoryFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_EQ(static_cast<bool>(holder), held);
+            MainForm->ForgetSearch1->Click();
+            if (!held) {
+                EXPECT_TRUE(HistoryLines().empty()) << "not written at once";
+                EXPECT_TRUE(Recorded().MessageBoxes.empty());
+            } else {
+                ASSERT_EQ(Recorded().MessageBoxes.size(), 1u);
+                const MessageBoxCall& told = Recorded().MessageBoxes[0];
+                EXPECT_EQ(told.Text, L"Der Suchverlauf konnte nicht gelöscht werden!");
+                EXPECT_EQ(told.Caption, L"Orbelle");
+                EXPECT_EQ(told.Type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+                EXPECT_EQ(told.Owner, MainForm->Handle());
+                EXPECT_TRUE(IsWindowVisible(MainForm->Handle())) << "the warning closed the launcher";
+                holder.reset();
+                EXPECT_EQ(HistoryLines().size(), 1u);
+            }
+            MainForm->CloseLauncher();
+        });
+        // The run's end wrote it empty, once the other program let go.
+        EXPECT_TRUE(FileExists(HistoryFile()));
+        EXPECT_TRUE(HistoryLines().empty());
+    }
 }
 
 }  // namespace

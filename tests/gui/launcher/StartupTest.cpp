@@ -1,10 +1,17 @@
 #include "LauncherTestSupport.h"
 #include "framework/FormManager.h"
+#include "launcher/DataFolder.h"
 #include "launcher/Globals.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
 #include "launcher/ProgramTree.h"
+#include "launcher/SearchLearning.h"
 #include "launcher/Startup.h"
+#include "launcher/UserFolder.h"
 #include "support/TestSupport.h"
+#include "util/FileStamp.h"
+#include "util/ShellUtils.h"
+#include "win/Handles.h"
 #include "win/Application.h"
 #include "win/Menus.h"
 
@@ -78,6 +85,41 @@ TEST_F(Startup, FirstRunUsesTheDefaultsAndWritesThemBack)
     EXPECT_EQ(ProgramRegistryKey(), ProgramKey);
     EXPECT_EQ(Application->Title(), L"Orbelle");
     EXPECT_TRUE(Recorded().MessageBoxes.empty());
+    // What is private to the user has a folder of the user's own, below the local application
+    // data, not in the machine's data folder.
+    EXPECT_EQ(UserFolder, AddBackslash(LocalAppDataFolder()) + L"Corvalin\\Orbelle\\1.0\\");
+    EXPECT_EQ(SearchHistoryFilePath(), UserFolder + L"suchverlauf.dat");
+    EXPECT_EQ(IconCacheFilePath(), UserFolder + L"icons.dat");
+    EXPECT_NE(UserFolder, DataFolder);
+}
+
+TEST_F(Startup, ARunRemovesWhatCutOffWritesOfItsFilesLeftADayAgo)
+{
+    const std::wstring data = MakeDataFolder(CommonAppDataFolder()), user = MakeDataFolder(LocalAppDataFolder());
+    const std::uint64_t now = FileTimeNow(), day = 24ull * 60 * 60 * 10000000;
+    struct Left {
+        std::wstring Path;
+        std::uint64_t Written;
+        bool Gone;
+    };
+    const Left left[] = {
+        {data + L"links.dat.7f0-0.tmp", now - 2 * day, true},
+        {user + L"suchverlauf.dat.7f0-1.tmp", now - 2 * day, true},
+        {user + L"icons.dat.7f0-2.tmp", now - 2 * day, true},
+        {user + L"icons.dat.7f0-3.tmp", now - day / 2, false},  // a write that may be under way
+    };
+    for (const Left& l : left) {
+        WriteFileBytes(l.Path, "x");
+        UniqueFile file(CreateFileW(l.Path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+        const FILETIME written{static_cast<DWORD>(l.Written & 0xFFFFFFFFu), static_cast<DWORD>(l.Written >> 32)};
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    RunOnce();
+    for (const Left& l : left) {
+        EXPECT_EQ(!FileExists(l.Path), l.Gone) << testing::PrintToString(l.Path);
+        DeleteFileW(l.Path.c_str());
+    }
 }
 
 TEST_F(Startup, StoredOptionsAreClampedUsedAndWrittenBackCorrected)

@@ -6,7 +6,12 @@
 #include "win/ListBox.h"
 #include "win/Menus.h"
 
+#include "win/Handles.h"
+#include "win/SideEffects.h"
+
 #include <oleacc.h>
+
+#include <thread>
 
 using namespace orbtest;
 using namespace rundialogtest;
@@ -91,24 +96,25 @@ TEST_F(RunDialog, TabReachesTheBrowseButtonWhichShowsItsFocusAndTheBlankOrEnterB
     EXPECT_FALSE(Closed());
 }
 
-// Enter pressed in the file dialog, which takes the press and closes; the key stays down.
-void HoldEnterInTheFileDialog()
+// A key pressed in the file dialog, which takes the press and closes; the key stays down.
+void HoldKeyInTheFileDialog(WORD key)
 {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_RETURN;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
     SendInput(1, &input, sizeof(input));
     MSG msg;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 2000) {
         if (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) return;
+            if (msg.message == WM_KEYDOWN && msg.wParam == key) return;
             continue;
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_KEY);
     }
 }
+void HoldEnterInTheFileDialog() { HoldKeyInTheFileDialog(VK_RETURN); }
 
 TEST_F(RunDialog, EnterHeldWhenTheFileDialogClosesPressesNeitherTheBrowseButtonNorOk)
 {
@@ -148,14 +154,106 @@ TEST_F(RunDialog, EnterHeldWhenTheFileDialogClosesPressesNeitherTheBrowseButtonN
         EXPECT_TRUE(Recorded().ShellExecutes.empty());
         SendKey(VK_RETURN, false);
 
-        // Released and pressed anew, Enter acts as ever.
+        // Released and pressed anew, Enter acts as ever: the chosen file is in the path field,
+        // which has the focus, and starts.
         SendKeys({VK_RETURN});
-        if (c.FromField) {
-            EXPECT_TRUE(Closed());
-            ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
-            EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Tool + L"\"");
-        } else {
-            EXPECT_EQ(Recorded().OpenDialogs.size(), 2u);
+        EXPECT_TRUE(Closed());
+        ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+        EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Tool + L"\"");
+        Free();
+    }
+}
+
+TEST_F(RunDialog, EscHeldWhenTheFileDialogIsCancelledLeavesTheRunDialogOpen)
+{
+    struct Release {
+        ~Release()
+        {
+            if (GetKeyState(VK_ESCAPE) < 0) SendKey(VK_ESCAPE, false);
+        }
+    } release;
+    Open();
+    const auto record = SideEffects().GetOpenFileNameFn;
+    SideEffects().GetOpenFileNameFn = [record](OPENFILENAMEW* info) {
+        HoldKeyInTheFileDialog(VK_ESCAPE);
+        record(info);
+        return FALSE;  // cancelled
+    };
+    Form->SpeedButton1->SetFocus();
+    Form->SpeedButton1Click(Form->SpeedButton1);
+    SideEffects().GetOpenFileNameFn = record;
+    ASSERT_TRUE(GetKeyState(VK_ESCAPE) < 0) << "Esc is not held after the dialog";
+    // Its repeats would be "Abbruch".
+    for (int i = 0; i < 3; ++i) SendKey(VK_ESCAPE, true);
+    EXPECT_FALSE(Closed());
+    SendKey(VK_ESCAPE, false);
+    // Released and pressed anew, Esc closes the dialog as ever.
+    SendKeys({VK_ESCAPE});
+    EXPECT_TRUE(Closed());
+}
+
+// A window of another thread, standing for another program's window behind the run dialog.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow()
+        : FThread([this] {
+              FThreadId = GetCurrentThreadId();
+              FWindow = CreateWindowExW(0, L"STATIC", L"Anderes Programm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                        200, 100, nullptr, nullptr, nullptr, nullptr);
+              SetEvent(FReady.get());
+              MSG msg;
+              while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+              DestroyWindow(FWindow);
+          })
+    {
+        WaitForSingleObject(FReady.get(), 10000);
+    }
+    ~OtherProgramWindow()
+    {
+        PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
+        FThread.join();
+    }
+    HWND Handle() const { return FWindow; }
+
+private:
+    UniqueKernelHandle FReady{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HWND FWindow = nullptr;
+    DWORD FThreadId = 0;
+    std::thread FThread;
+};
+
+TEST_F(RunDialog, AfterTheFileDialogTheRunDialogHasTheKeyboardWithTheFocusWhereItWasOrOnTheChosenPath)
+{
+    OtherProgramWindow other;
+    ASSERT_NE(other.Handle(), nullptr);
+    struct Case {
+        const char* What;
+        bool Choose;
+        bool FromField;  // the dialog opened while the path field had the focus (a click on "...")
+    };
+    for (const Case& c : {Case{"cancelled from \"...\"", false, false}, Case{"cancelled from the path", false, true},
+                          Case{"a file chosen", true, false}}) {
+        SCOPED_TRACE(c.What);
+        Recorded().Reset();
+        Recorded().OpenDialogAnswer = c.Choose ? Tool : L"";
+        Open();
+        SetForegroundWindow(Form->Handle());
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == Form->Handle(); }));
+        const auto record = SideEffects().GetOpenFileNameFn;
+        SideEffects().GetOpenFileNameFn = [record, &other](OPENFILENAMEW* info) {
+            // As the dialog goes, the system hands the activation to the window behind.
+            SetForegroundWindow(other.Handle());
+            PumpUntil([&other] { return GetForegroundWindow() == other.Handle(); });
+            return record(info);
+        };
+        TWinControl* focused = c.FromField ? static_cast<TWinControl*>(Form->Edit1) : Form->SpeedButton1;
+        focused->SetFocus();
+        Form->SpeedButton1Click(Form->SpeedButton1);
+        SideEffects().GetOpenFileNameFn = record;
+        EXPECT_EQ(GetForegroundWindow(), Form->Handle());
+        EXPECT_EQ(GetFocus(), c.Choose ? Form->Edit1->Handle() : focused->Handle());
+        if (c.Choose) {
+            EXPECT_EQ(Form->Edit1->Text(), Tool);
         }
         Free();
     }

@@ -273,7 +273,7 @@ TEST_F(RunDialog, AnAnsiHistoryBecomesUtf8WhenAPathOutsideTheCodePageJoinsIt)
     EXPECT_EQ(Entries(), (std::vector<std::wstring>{old, program}));
 }
 
-TEST_F(RunDialog, HistoryFileThatCouldNotBeReadIsNeverOverwritten)
+TEST_F(RunDialog, HistoryFileThatCouldNotBeReadAtTheStartGetsTheRunsPathAtTheEnd)
 {
     const std::string content = AnsiLines({"C:\\Eins\\a.exe", "C:\\Zwei\\b.exe"});
     WriteFileBytes(HistoryPath(), content);
@@ -288,7 +288,8 @@ TEST_F(RunDialog, HistoryFileThatCouldNotBeReadIsNeverOverwritten)
     Form->Button1->Click();
     EXPECT_EQ(Recorded().ShellExecutes.size(), 1u);
     Free();
-    EXPECT_EQ(ReadFileBytes(HistoryPath()), content);
+    // Read when the dialog ends, the file keeps what it held.
+    EXPECT_EQ(ReadFileBytes(HistoryPath()), content + AnsiLines({Ansi(Tool)}));
 }
 
 TEST_F(RunDialog, HistoryFileCutShortIsSetAsideAndTheNewHistoryIsWritten)

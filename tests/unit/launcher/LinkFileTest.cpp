@@ -153,20 +153,28 @@ void WriteTooLargeFile(const std::wstring& path, const std::string& tail)
     CloseHandle(file);
 }
 
-TEST_F(LinkFile, AFileThatCouldNotBeOpenedIsNeverOverwritten)
+TEST_F(LinkFile, AFileThatCouldNotBeOpenedAtTheStartIsReadAtTheSaveAndKeepsItsLinks)
 {
     const std::string content = "\xEF\xBB\xBF" "Editor\tC:\\Tools\\editor.exe\r\n";
-    WriteFileBytes(Path, content);
-    // Held open by another program without sharing while the program starts.
-    HANDLE holder = CreateFileW(Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    LoadLinkList();
-    CloseHandle(holder);
-    EXPECT_TRUE(Links().empty());
-    LinkList->Add(L"Neu\tC:\\Neu\\neu.exe");
-    SaveLinkList();
-    FreeLinkList();
-    EXPECT_EQ(ReadFileBytes(Path), content);
+    for (bool heldAtTheSave : {true, false}) {
+        SCOPED_TRACE(heldAtTheSave ? "held at the save too" : "free at the save");
+        WriteFileBytes(Path, content);
+        // Held open by another program without sharing while the program starts.
+        HANDLE holder = CreateFileW(Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        LoadLinkList();
+        if (!heldAtTheSave) CloseHandle(holder);
+        EXPECT_TRUE(Links().empty());
+        LinkList->Add(L"Neu\tC:\\Neu\\neu.exe");
+        SaveLinkList();
+        FreeLinkList();
+        if (heldAtTheSave) {
+            CloseHandle(holder);
+            EXPECT_EQ(ReadFileBytes(Path), content) << "written over what was never read";
+        } else {
+            EXPECT_EQ(ReadFileBytes(Path), content + "Neu\tC:\\Neu\\neu.exe\r\n");
+        }
+    }
 }
 
 TEST_F(LinkFile, AFileTooLargeToReadIsSetAsideAndTheLinksOfTheRunAreWritten)

@@ -138,6 +138,32 @@ TEST(IconCache, PutAndTouchMarkTheCacheChangedOnlyWhenSomethingIsNew)
     EXPECT_EQ(read.Count(), 2u);
 }
 
+TEST(IconCache, TakesFromAnotherCacheOnlyTheEntriesItLacks)
+{
+    TIconCache mine(Side, Side);
+    ASSERT_EQ(mine.Decode(Sample().Encode(Today)), IconCacheRead::Ok);
+    TIconCache other(Side, Side);
+    other.Put(L"D:\\Werkzeuge", {1, 1}, Picture(7), Today + 1);  // a key both have
+    other.Put(L"E:\\Neu.lnk", {5, 6}, Picture(8), Today - 9);
+    mine.TakeMissing(other);
+    EXPECT_TRUE(mine.Changed());
+    EXPECT_EQ(mine.Count(), 4u);
+    ASSERT_NE(mine.Find(L"D:\\Werkzeuge", {UINT64_MAX, UINT64_MAX}), nullptr) << "its own entry was replaced";
+    EXPECT_EQ(*mine.Find(L"D:\\Werkzeuge", {UINT64_MAX, UINT64_MAX}), Picture(2));
+    ASSERT_NE(mine.Find(L"E:\\Neu.lnk", {5, 6}), nullptr);
+    EXPECT_EQ(*mine.Find(L"E:\\Neu.lnk", {5, 6}), Picture(8));
+    EXPECT_EQ(mine.DrawnDay(L"E:\\Neu.lnk"), Today - 9);
+
+    // Nothing new, or pictures of another size: nothing taken, nothing changed.
+    TIconCache again(Side, Side), otherSize(Side + 1, Side + 1);
+    ASSERT_EQ(again.Decode(mine.Encode(Today)), IconCacheRead::Ok);
+    otherSize.Put(L"F:\\Anders.lnk", {1, 2}, Picture(9, Side + 1), Today);
+    again.TakeMissing(mine);
+    again.TakeMissing(otherSize);
+    EXPECT_FALSE(again.Changed());
+    EXPECT_EQ(again.Count(), 4u);
+}
+
 TEST(IconCache, KeepsEntriesDrawnWithinSixtyDays)
 {
     const struct {

@@ -382,6 +382,32 @@ TEST(LineListFile, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile)
 
 namespace {
 
+TEST(LineListFile, AFileThatCouldNotBeReadAtTheStartIsReadAtTheSaveAndTheRunsEntriesJoinIt)
+{
+    orbtest::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"runfiles.dat");
+    orbtest::WriteFileBytes(path, "C:\\Eins.exe\r\nC:\\Zwei.exe\r\n");
+    TStringList list;
+    LineListFileState state;
+    {
+        // Another program has it open, sharing nothing, while this run starts.
+        HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        ASSERT_EQ(LoadLineListFile(path, list, state), LineListResult::ReadFailed);
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(list.Count(), 0);
+    // The run adds one that the file holds already (in other letter case) and a new one.
+    list.Add(L"c:\\zwei.exe");
+    list.Add(L"C:\\Drei.exe");
+    EXPECT_EQ(SaveLineListFile(path, list, state, WholeLineIgnoringCaseKey), LineListResult::Ok);
+    // Nothing of the file is lost; the entry both have is there once, as the run wrote it last.
+    EXPECT_EQ(orbtest::ReadFileBytes(path), "C:\\Eins.exe\r\nc:\\zwei.exe\r\nC:\\Drei.exe\r\n");
+    EXPECT_EQ(ItemsOf(list), (Lines{L"C:\\Eins.exe", L"c:\\zwei.exe", L"C:\\Drei.exe"}));
+    EXPECT_EQ(state.Read, LineListResult::Ok);
+    EXPECT_EQ(BaseLines(state), ItemsOf(list));
+}
+
 // A damaged file's name beside the original: "<name>.damaged-YYYYMMDD-HHMMSS" with an optional
 // "-<n>"; stamp is the date and time part.
 bool IsDamagedName(const std::wstring& name, const std::wstring& original, std::wstring& stamp)
@@ -461,7 +487,7 @@ TEST(LineListFile, ADamagedFileIsSetAsideUnderAFreeNameBeforeTheListIsWritten)
     EXPECT_EQ(OthersThan(scratch.Path(), L"links.dat").size(), 5u);
 }
 
-TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
+TEST(LineListFile, WhatCannotBeSetAsideOrReadAtTheSaveIsNotWritten)
 {
     orbtest::ScratchFolder scratch;
     const std::wstring path = scratch.File(L"runfiles.dat");
@@ -476,8 +502,8 @@ TEST(LineListFile, WhatCannotBeSetAsideOrWasNeverReadIsNotWritten)
         DWORD Share;  // of another program's open handle; 0 for none
         DWORD Access;
     } cases[] = {
-        // The file could not be opened at start: the list never saw its content.
-        {"not read at start", damaged, LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0, 0},
+        // The file could not be opened at start, and cannot be now: the list never saw it.
+        {"read neither at start nor now", whole, LineListResult::ReadFailed, FILE_ATTRIBUTE_NORMAL, 0, GENERIC_READ},
         // Renaming it fails while another program holds it open.
         {"held open", damaged, LineListResult::Cut, FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, GENERIC_READ},
         {"write-protected", damaged, LineListResult::TooLarge, FILE_ATTRIBUTE_READONLY, 0, 0},

@@ -97,6 +97,22 @@ TEST(SearchHistory, RecordingCountsUpAndKeepsTheNewestStamp)
     EXPECT_TRUE(Lines(history).empty());
 }
 
+TEST(SearchHistory, AnotherHistoryTakenInAddsItsUsesToThoseOfTheSameRecord)
+{
+    TSearchHistory mine = Parsed({L"choice\tgit\t2\t10\tC:\\Git.lnk", L"start\t1\t4\tC:\\Git.lnk"});
+    const TSearchHistory theirs =
+        Parsed({L"choice\tgit\t3\t7\tc:\\GIT.LNK", L"choice\tpro\t1\t8\tC:\\Pro.lnk", L"start\t5\t9\tC:\\Git.lnk"});
+    mine.Add(theirs);
+    EXPECT_EQ(Lines(mine), (std::vector<std::wstring>{L"choice\tgit\t5\t10\tC:\\Git.lnk", L"choice\tpro\t1\t8\tC:\\Pro.lnk",
+                                                      L"start\t6\t9\tC:\\Git.lnk"}));
+    // Nothing to take in changes nothing; an empty history takes in all of the other.
+    mine.Add(TSearchHistory());
+    EXPECT_EQ(Lines(mine).size(), 3u);
+    TSearchHistory empty;
+    empty.Add(theirs);
+    EXPECT_EQ(Lines(empty), Lines(theirs));
+}
+
 TEST(SearchHistory, AtMostAThousandTextsAndStartsTheLeastRecentlyUsedGo)
 {
     // A text is as recent as its newest choice: "t0" has an old choice and the newest one.

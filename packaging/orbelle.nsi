@@ -149,41 +149,6 @@ FunctionEnd
 
 ; ---- the installer ----
 
-Function .onInit
-  !if ${ARCH} == x64
-    ${IfNot} ${RunningX64}
-      MessageBox MB_OK|MB_ICONSTOP "Diese Ausgabe von ${PRODUCT} braucht ein 64-Bit-Windows. Für jedes Windows gibt es orbelle-${VERSION}-setup.exe." /SD IDOK
-      SetErrorLevel 2
-      Quit
-    ${EndIf}
-  !endif
-  ; On by default; an update keeps the choice made before: off when Orbelle is installed and
-  ; neither its Run value nor a resident launcher is there.
-  StrCpy $WindowsKey 1
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ReadRegStr $1 HKCU "${RUN_KEY}" "${RUN_VALUE}"
-  FindWindow $2 "${RESIDENT_CLASS}"
-  ${If} $0 != ""
-  ${AndIf} $1 == ""
-  ${AndIf} $2 == 0
-    StrCpy $WindowsKey 0
-  ${EndIf}
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/WINDOWSTASTE=" $1
-  ${IfNot} ${Errors}
-    ${If} $1 == "0"
-      StrCpy $WindowsKey 0
-    ${ElseIf} $1 == "1"
-      StrCpy $WindowsKey 1
-    ${Else}
-      MessageBox MB_OK|MB_ICONSTOP "Der Schalter /WINDOWSTASTE= nimmt 0 oder 1." /SD IDOK
-      SetErrorLevel 2
-      Quit
-    ${EndIf}
-  ${EndIf}
-FunctionEnd
-
 ; Whether the installation folder can be made and written: a small file written and deleted
 ; again. $0 = 1 when it can. A folder made only for the test is removed again.
 Function FolderIsWritable
@@ -212,7 +177,74 @@ Function FolderIsWritable
   ${EndIf}
 FunctionEnd
 
+; The folder given with /D= as typed, without trailing backslashes, in $R1 (empty without one).
+; NSIS takes the switch off the command line that the script sees, not off the process's own.
+Function GivenFolder
+  StrCpy $R1 ""
+  System::Call 'kernel32::GetCommandLineW() w .R0'
+  StrLen $R2 $R0
+  ${For} $R3 0 $R2
+    StrCpy $R4 $R0 4 $R3
+    ${If} $R4 S== " /D="
+      IntOp $R3 $R3 + 4
+      StrCpy $R1 $R0 "" $R3
+      ${Break}
+    ${EndIf}
+  ${Next}
+  ${DoWhile} $R1 != ""
+    StrCpy $R4 $R1 1 -1
+    ${If} $R4 != "\"
+      ${Break}
+    ${EndIf}
+    StrCpy $R1 $R1 -1
+  ${Loop}
+FunctionEnd
+
 !define FOLDER_REFUSED "Der Ordner „$INSTDIR“ kann nicht beschrieben werden. Bitte einen anderen Ordner wählen."
+
+Function .onInit
+  !if ${ARCH} == x64
+    ${IfNot} ${RunningX64}
+      MessageBox MB_OK|MB_ICONSTOP "Diese Ausgabe von ${PRODUCT} braucht ein 64-Bit-Windows. Für jedes Windows gibt es orbelle-${VERSION}-setup.exe." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  !endif
+  ; A folder given with /D= that NSIS finds unfit (one below a file, say) it replaces by the
+  ; default one without a word: such a folder is refused here, as one that cannot be written.
+  Call GivenFolder
+  ${If} $R1 != ""
+  ${AndIf} $R1 != $INSTDIR
+    MessageBox MB_OK|MB_ICONSTOP "Der Ordner „$R1“ kann nicht beschrieben werden. Bitte einen anderen Ordner wählen." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  ; On by default; an update keeps the choice made before: off when Orbelle is installed and
+  ; neither its Run value nor a resident launcher is there.
+  StrCpy $WindowsKey 1
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $1 HKCU "${RUN_KEY}" "${RUN_VALUE}"
+  FindWindow $2 "${RESIDENT_CLASS}"
+  ${If} $0 != ""
+  ${AndIf} $1 == ""
+  ${AndIf} $2 == 0
+    StrCpy $WindowsKey 0
+  ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/WINDOWSTASTE=" $1
+  ${IfNot} ${Errors}
+    ${If} $1 == "0"
+      StrCpy $WindowsKey 0
+    ${ElseIf} $1 == "1"
+      StrCpy $WindowsKey 1
+    ${Else}
+      MessageBox MB_OK|MB_ICONSTOP "Der Schalter /WINDOWSTASTE= nimmt 0 oder 1." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
 
 Function DirectoryLeave
   Call FolderIsWritable

@@ -26,22 +26,34 @@ install_dir="$(unix_path "$install_win")"
 other_win='C:\Orbelle Test\Eigener Ordner'
 other_dir="$(unix_path "$other_win")"
 programs="$(user_programs_folder)" || fail "no Programs folder"
+programs_win="$(wine_reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v Programs |
+    sed -n 's/^ *Programs *REG_SZ *//p')"
 
 reset_prefix() {
     wine_reg delete "$uninstall_key" /f >/dev/null
     wine_reg delete "$run_key" /v Orbelle /f >/dev/null
     wine_reg delete 'HKCU\Software\Corvalin' /f >/dev/null
     rm -rf "$install_dir" "$(unix_path 'C:\Orbelle Test')" "$programs/Orbelle.lnk" "$programs/$run_dialog_shortcut"
+    rm -f "$WINEPREFIX/dosdevices/q:"
     data="$(launcher_data_folder)" && rm -rf "$data"
 }
 case_cleanup() { reset_prefix; }
 reset_prefix
 data="$(launcher_data_folder)" || fail "no data folder"
 
-# Runs the installer (or a program of the prefix) to its end; its exit code in INSTALL_RC. The
-# launcher it starts inherits its output: a file, never a pipe that would wait for the launcher.
-run_windows_program() {
-    timeout 120 "$WINELOADER" "$@" </dev/null >>"$work/installer.log" 2>&1 9>&-
+# Runs a command line as a user types it (the installer's /D= takes the rest of the line,
+# blanks and all, unquoted), to its end; its exit code in INSTALL_RC. The launcher that the
+# installer starts inherits the output: a file, never a pipe that would wait for the launcher.
+cp "$installer" "$work/setup.exe" || fail "cannot copy the installer"
+setup='Z:'"${work//\//\\}"'\setup.exe'
+run_command_line() {
+    timeout 120 "$WINELOADER" cmd /c "$1" </dev/null >>"$work/installer.log" 2>&1 9>&-
+    INSTALL_RC=$?
+}
+# The uninstaller of that path with /S. (A command line with quotes cannot go through cmd /c:
+# Wine passes its quotes on as \".)
+run_quiet_uninstall() {
+    timeout 120 "$WINELOADER" "$(unix_path "$1")" /S </dev/null >>"$work/installer.log" 2>&1 9>&-
     INSTALL_RC=$?
 }
 
@@ -50,9 +62,10 @@ entry_value() {
     wine_reg query "$uninstall_key" /v "$1" | sed -n "s/^ *$1 *\(REG_[A-Z]*\) *\(.*\)$/\1 \2/p"
 }
 
+# The program that the shortcut of that name in the Programs folder starts.
 shortcut_target() {
     rm -f "$work/target.txt"
-    wine_run "$TESTBIN/probe.exe" --shortcut-target "$(windows_path "$1")" 'Z:'"${work//\//\\}"'\target.txt' &&
+    wine_run "$TESTBIN/probe.exe" --shortcut-target "$programs_win\\$1" 'Z:'"${work//\//\\}"'\target.txt' &&
         tr -d '\r\n' <"$work/target.txt"
 }
 
@@ -78,19 +91,26 @@ wait_one_launcher() {
 checksum() { sha256sum <"$1" | cut -d' ' -f1; }
 
 # ---- a folder that cannot be written is refused, and nothing is installed ----
+# One below a file, and one on a drive where nothing can be made (even by root, as the tests
+# may run): the prefix's drive Q: is this machine's /proc.
 mkdir -p "$(unix_path 'C:\Orbelle Test')" && echo "eine Datei" >"$(unix_path 'C:\Orbelle Test\Datei')"
-run_windows_program "$installer" /S '/D=C:\Orbelle Test\Datei\Orbelle'
-[ "$INSTALL_RC" = 2 ] || fail "an installation into a folder below a file ended with $INSTALL_RC, not 2"
-[ -z "$(entry_value DisplayName)" ] || fail "the refused installation wrote the uninstall entry"
-[ -e "$programs/Orbelle.lnk" ] && fail "the refused installation made the shortcut"
-[ -z "$(run_value)" ] || fail "the refused installation wrote the Run value"
+ln -sfn /proc "$WINEPREFIX/dosdevices/q:"
+for folder in 'C:\Orbelle Test\Datei\Orbelle' 'Q:\Orbelle'; do
+    run_command_line "$setup /S /D=$folder"
+    [ "$INSTALL_RC" = 2 ] || fail "the installation into $folder ended with $INSTALL_RC, not 2"
+    [ -z "$(entry_value DisplayName)" ] || fail "the refused installation into $folder wrote the uninstall entry"
+    [ -e "$programs/Orbelle.lnk" ] && fail "the refused installation into $folder made the shortcut"
+    [ -e "$install_dir" ] && fail "the refused installation into $folder installed into the default folder"
+    [ -z "$(run_value)" ] || fail "the refused installation into $folder wrote the Run value"
+done
+rm -f "$WINEPREFIX/dosdevices/q:"
 
 # ---- a fresh install while a resident launcher hangs ----
 "$WINELOADER" "$TESTBIN/probe.exe" --hung-resident 200 </dev/null >/dev/null 2>&1 9>&- &
 hung_pid=$!
 EXTRA_PIDS+=("$hung_pid")
 wine_run "$TESTBIN/probe.exe" --wait-window OrbelleResident 30 || fail "the hung resident launcher did not come up"
-run_windows_program "$installer" /S
+run_command_line "$setup /S"
 [ "$INSTALL_RC" = 0 ] || fail "the silent installation ended with $INSTALL_RC"
 wait_exit "$hung_pid" 30 || fail "the installer left the resident launcher that does not answer running"
 
@@ -101,10 +121,10 @@ for program in orbelle.exe run.exe; do
 done
 grep -q "Orbelle $version" "$install_dir/LIESMICH.txt" || fail "the installed read-me does not name version $version"
 grep -q "MIT License" "$install_dir/LICENSE.txt" || fail "the installed licence is not the MIT licence"
-[ "$(shortcut_target "$programs/Orbelle.lnk")" = "$install_win\\orbelle.exe" ] ||
-    fail "the shortcut Orbelle starts '$(shortcut_target "$programs/Orbelle.lnk")'"
-[ "$(shortcut_target "$programs/$run_dialog_shortcut")" = "$install_win\\run.exe" ] ||
-    fail "the shortcut $run_dialog_shortcut starts '$(shortcut_target "$programs/$run_dialog_shortcut")'"
+[ "$(shortcut_target Orbelle.lnk)" = "$install_win\\orbelle.exe" ] ||
+    fail "the shortcut Orbelle starts '$(shortcut_target Orbelle.lnk)'"
+[ "$(shortcut_target "$run_dialog_shortcut")" = "$install_win\\run.exe" ] ||
+    fail "the shortcut $run_dialog_shortcut starts '$(shortcut_target "$run_dialog_shortcut")'"
 
 size_kib=$(( ($(cat "$install_dir"/* | wc -c) + 1023) / 1024 ))
 while read -r name expected; do
@@ -145,7 +165,7 @@ history_sum="$(checksum "$install_dir/runfiles.dat")"
 
 # ---- installing again over the running launcher ----
 before="$(resident_process)" || fail "no resident launcher before the update"
-run_windows_program "$installer" /S
+run_command_line "$setup /S"
 [ "$INSTALL_RC" = 0 ] || fail "the installation over the running launcher ended with $INSTALL_RC"
 wine_run "$TESTBIN/probe.exe" --wait-window OrbelleResident 30 || fail "no resident launcher after the update"
 wait_one_launcher 30 || fail "$(launcher_processes) launchers run after the update"
@@ -161,7 +181,7 @@ quiet="${quiet#REG_SZ }"
 uninstaller="${quiet#\"}"
 uninstaller="${uninstaller%%\"*}"
 [ "$quiet" = "\"$uninstaller\" /S" ] || fail "unexpected QuietUninstallString $quiet"
-run_windows_program "$(unix_path "$uninstaller")" /S
+run_quiet_uninstall "$uninstaller"
 # The uninstaller goes on from a copy of itself once the first process has ended.
 for _ in $(seq 120); do
     [ -z "$(entry_value DisplayName)" ] && [ ! -e "$install_dir" ] && break
@@ -179,15 +199,15 @@ wine_run "$TESTBIN/probe.exe" --wait-window-gone OrbelleResident 15 || fail "a r
     fail "the run history was not moved into the data folder"
 
 # ---- another folder, without the Windows key; an update keeps that; what is not ours stays ----
-run_windows_program "$installer" /S /WINDOWSTASTE=0 "/D=$other_win"
+run_command_line "$setup /S /WINDOWSTASTE=0 /D=$other_win"
 [ "$INSTALL_RC" = 0 ] || fail "the installation into $other_win ended with $INSTALL_RC"
 [ -f "$other_dir/orbelle.exe" ] && [ -f "$other_dir/uninstall.exe" ] || fail "nothing installed into $other_win"
 [ "$(entry_value InstallLocation)" = "REG_SZ $other_win" ] || fail "InstallLocation: $(entry_value InstallLocation)"
-[ "$(shortcut_target "$programs/Orbelle.lnk")" = "$other_win\\orbelle.exe" ] || fail "the shortcut does not start the program in $other_win"
+[ "$(shortcut_target Orbelle.lnk)" = "$other_win\\orbelle.exe" ] || fail "the shortcut does not start the program in $other_win"
 [ -z "$(run_value)" ] || fail "/WINDOWSTASTE=0 wrote the Run value: $(run_value)"
 sleep 2
 [ "$(launcher_processes)" = 0 ] || fail "/WINDOWSTASTE=0 started a launcher"
-run_windows_program "$installer" /S
+run_command_line "$setup /S"
 [ "$INSTALL_RC" = 0 ] || fail "the update in $other_win ended with $INSTALL_RC"
 [ -f "$other_dir/orbelle.exe" ] && [ ! -e "$install_dir" ] || fail "the update did not go to the installed folder $other_win"
 [ -z "$(run_value)" ] || fail "the update turned the Windows key on: $(run_value)"
@@ -196,7 +216,7 @@ second_history_sum="$(checksum "$other_dir/runfiles.dat")"
 echo "eigene Notiz" >"$other_dir/Notiz.txt"
 foreign_run='"C:\Anderswo\orbelle.exe" /resident'
 wine_reg add "$run_key" /v Orbelle /t REG_SZ /d "$foreign_run" /f >/dev/null
-run_windows_program "$other_dir/uninstall.exe" /S
+run_quiet_uninstall "$other_win\\uninstall.exe"
 for _ in $(seq 120); do
     [ -z "$(entry_value DisplayName)" ] && [ ! -e "$other_dir/orbelle.exe" ] && [ ! -e "$other_dir/uninstall.exe" ] && break
     sleep 0.5

@@ -165,11 +165,20 @@ history_sum="$(checksum "$install_dir/runfiles.dat")"
 
 # ---- installing again over the running launcher ----
 before="$(resident_process)" || fail "no resident launcher before the update"
+# It is asked to end as its "Beenden" ends it, and ends by itself (an ended one has exit code 1).
+"$WINELOADER" "$TESTBIN/probe.exe" --exit-code OrbelleResident 120 'Z:'"${work//\//\\}"'\exit.txt' </dev/null >/dev/null 2>&1 9>&- &
+exit_probe=$!
+EXTRA_PIDS+=("$exit_probe")
+for _ in $(seq 300); do [ -s "$work/exit.txt" ] && break; sleep 0.1; done
+[ "$(tr -d '\r\n' <"$work/exit.txt" 2>/dev/null)" = waiting ] || fail "the probe does not watch the resident launcher"
 run_command_line "$setup /S"
 [ "$INSTALL_RC" = 0 ] || fail "the installation over the running launcher ended with $INSTALL_RC"
 wine_run "$TESTBIN/probe.exe" --wait-window OrbelleResident 30 || fail "no resident launcher after the update"
 wait_one_launcher 30 || fail "$(launcher_processes) launchers run after the update"
 after="$(resident_process)"
+wait "$exit_probe" 2>/dev/null
+[ "$(tr -d '\r\n' <"$work/exit.txt" 2>/dev/null)" = 0 ] ||
+    fail "the launcher before the update did not end by itself (exit code '$(cat "$work/exit.txt" 2>/dev/null)')"
 [ "$after" != "$before" ] || fail "the resident launcher after the update is the one from before (process $before)"
 [ "$(checksum "$data/links.dat")" = "$links_sum" ] || fail "links.dat changed in the update"
 [ "$(checksum "$install_dir/runfiles.dat")" = "$history_sum" ] || fail "runfiles.dat changed in the update"

@@ -14,6 +14,9 @@
 //   probe.exe --shortcut-target LNK FILE      the program that a shortcut starts, into FILE
 //   probe.exe --window-process CLASS FILE     the process id of the window of the class, into FILE
 //   probe.exe --count-processes NAME FILE     how many processes run the program NAME, into FILE
+//   probe.exe --exit-code CLASS SECONDS FILE  waits up to SECONDS for the process of the window of
+//                                            the class to end ("waiting" in FILE meanwhile), and
+//                                            writes its exit code into FILE
 //   probe.exe --hung-resident SECONDS         a window of the resident launcher's class that
 //                                            answers none of its messages, for SECONDS
 #include <windows.h>
@@ -250,6 +253,22 @@ int WriteProcessCount(const std::wstring& program, const std::wstring& file)
     return WriteTextFile(file, std::to_string(count) + "\n");
 }
 
+int WriteExitCode(const std::wstring& windowClass, int seconds, const std::wstring& file)
+{
+    HWND window = FindWindowW(windowClass.c_str(), nullptr);
+    DWORD id = 0;
+    if (!window || !GetWindowThreadProcessId(window, &id)) return 1;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return 1;
+    // The caller waits for this line before it asks the process to end.
+    if (WriteTextFile(file, "waiting\n") != 0) return 1;
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(process, static_cast<DWORD>(seconds) * 1000) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return ended ? WriteTextFile(file, std::to_string(code) + "\n") : 1;
+}
+
 // A resident launcher that has stopped answering: its window is there, and nothing it is sent
 // or posted ends it.
 int HungResident(int seconds)
@@ -283,6 +302,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (mode == L"--shortcut-target" && argc == 4) return WriteShortcutTarget(argv[2], argv[3]);
     if (mode == L"--window-process" && argc == 4) return WriteWindowProcess(argv[2], argv[3]);
     if (mode == L"--count-processes" && argc == 4) return WriteProcessCount(argv[2], argv[3]);
+    if (mode == L"--exit-code" && argc == 5) return WriteExitCode(argv[2], _wtoi(argv[3]), argv[4]);
     if (mode == L"--hung-resident" && argc == 3) return HungResident(_wtoi(argv[2]));
     if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;

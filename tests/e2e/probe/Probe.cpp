@@ -18,10 +18,20 @@
 //                                            did while the window of CLASS was busy (answered no
 //                                            message within 200 ms), 3 when that one was free by
 //                                            then, 1 when the text never came
+//   probe.exe --file-version PATH FILE        the version resource of a program file, into FILE
+//   probe.exe --shortcut-target LNK FILE      the program that a shortcut starts, into FILE
+//   probe.exe --window-process CLASS FILE     the process id of the window of the class, into FILE
+//   probe.exe --count-processes NAME FILE     how many processes run the program NAME, into FILE
+//   probe.exe --exit-code CLASS SECONDS FILE  waits up to SECONDS for the process of the window of
+//                                            the class to end ("waiting" in FILE meanwhile), and
+//                                            writes its exit code into FILE
+//   probe.exe --hung-resident SECONDS         a window of the resident launcher's class that
+//                                            answers none of its messages, for SECONDS
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -128,6 +138,16 @@ std::wstring TextOf(HWND window)
     return std::wstring(buffer.data(), length < buffer.size() ? length : buffer.size() - 1);
 }
 
+int WriteTextFile(const std::wstring& file, const std::string& text)
+{
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == text.size() ? 0 : 1;
+}
+
 struct WindowSearch {
     std::wstring CaptionStart;
     HWND Found = nullptr;
@@ -167,12 +187,110 @@ int WriteWindowTexts(const std::wstring& captionStart, const std::wstring& file)
     if (!search.Found) return 1;
     std::string lines = "caption\t" + Utf8(CaptionOf(search.Found)) + "\n";
     EnumChildWindows(search.Found, AddChildText, reinterpret_cast<LPARAM>(&lines));
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 1;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(h, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
-    CloseHandle(h);
-    return ok && written == lines.size() ? 0 : 1;
+    return WriteTextFile(file, lines);
+}
+
+// One "fixed<TAB>a.b.c.d" line from the fixed file information, then one line for each string
+// value of the first translation: the version resource as Windows reads it.
+int WriteFileVersion(const std::wstring& path, const std::wstring& file)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    if (size == 0) return 1;
+    std::vector<unsigned char> data(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return 1;
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info) return 1;
+    std::wstring lines = L"fixed\t" + std::to_wstring(HIWORD(info->dwFileVersionMS)) + L"." +
+                         std::to_wstring(LOWORD(info->dwFileVersionMS)) + L"." +
+                         std::to_wstring(HIWORD(info->dwFileVersionLS)) + L"." +
+                         std::to_wstring(LOWORD(info->dwFileVersionLS)) + L"\n";
+    WORD* translation = nullptr;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
+        length < 4)
+        return 1;
+    wchar_t block[64] = {};
+    wsprintfW(block, L"\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+    for (const wchar_t* name : {L"ProductName", L"CompanyName", L"FileVersion", L"ProductVersion"}) {
+        wchar_t* value = nullptr;
+        if (VerQueryValueW(data.data(), (std::wstring(block) + name).c_str(), reinterpret_cast<void**>(&value), &length) &&
+            value)
+            lines += std::wstring(name) + L"\t" + value + L"\n";
+    }
+    return WriteTextFile(file, Utf8(lines));
+}
+
+int WriteShortcutTarget(const std::wstring& shortcut, const std::wstring& file)
+{
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return 1;
+    wchar_t target[MAX_PATH] = {};
+    IPersistFile* persist = nullptr;
+    HRESULT hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist));
+    if (SUCCEEDED(hr)) {
+        hr = persist->Load(shortcut.c_str(), STGM_READ);
+        persist->Release();
+    }
+    if (SUCCEEDED(hr)) hr = link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+    link->Release();
+    return SUCCEEDED(hr) ? WriteTextFile(file, Utf8(target) + "\n") : 1;
+}
+
+int WriteWindowProcess(const std::wstring& windowClass, const std::wstring& file)
+{
+    HWND window = FindWindowW(windowClass.c_str(), nullptr);
+    DWORD process = 0;
+    if (!window || !GetWindowThreadProcessId(window, &process)) return 1;
+    return WriteTextFile(file, std::to_string(process) + "\n");
+}
+
+int WriteProcessCount(const std::wstring& program, const std::wstring& file)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 1;
+    int count = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (lstrcmpiW(entry.szExeFile, program.c_str()) == 0) ++count;
+    CloseHandle(snapshot);
+    return WriteTextFile(file, std::to_string(count) + "\n");
+}
+
+int WriteExitCode(const std::wstring& windowClass, int seconds, const std::wstring& file)
+{
+    HWND window = FindWindowW(windowClass.c_str(), nullptr);
+    DWORD id = 0;
+    if (!window || !GetWindowThreadProcessId(window, &id)) return 1;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return 1;
+    // The caller waits for this line before it asks the process to end.
+    if (WriteTextFile(file, "waiting\n") != 0) return 1;
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(process, static_cast<DWORD>(seconds) * 1000) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return ended ? WriteTextFile(file, std::to_string(code) + "\n") : 1;
+}
+
+// A resident launcher that has stopped answering: its window is there, and nothing it is sent
+// or posted ends it.
+int HungResident(int seconds)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"OrbelleResident";
+    if (!RegisterClassW(&windowClass)) return 1;
+    if (!CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         windowClass.hInstance, nullptr))
+        return 1;
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    return 0;
 }
 
 // Holds a file as another program does that reads it (or a save of another launcher that
@@ -232,6 +350,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (mode == L"--window-texts" && argc == 4) return WriteWindowTexts(argv[2], argv[3]);
     if (mode == L"--hold-file" && argc == 4) return HoldFile(argv[2], _wtoi(argv[3]));
     if (mode == L"--text-arrives" && argc == 6) return TextArrives(argv[2], argv[3], argv[4], _wtoi(argv[5]));
+    if (mode == L"--file-version" && argc == 4) return WriteFileVersion(argv[2], argv[3]);
+    if (mode == L"--shortcut-target" && argc == 4) return WriteShortcutTarget(argv[2], argv[3]);
+    if (mode == L"--window-process" && argc == 4) return WriteWindowProcess(argv[2], argv[3]);
+    if (mode == L"--count-processes" && argc == 4) return WriteProcessCount(argv[2], argv[3]);
+    if (mode == L"--exit-code" && argc == 5) return WriteExitCode(argv[2], _wtoi(argv[3]), argv[4]);
+    if (mode == L"--hung-resident" && argc == 3) return HungResident(_wtoi(argv[2]));
     if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;
 }

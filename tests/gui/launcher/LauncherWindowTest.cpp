@@ -437,11 +437,11 @@ TEST_F(LauncherWindow, LabelsShowUserComputerAndVersion)
     EXPECT_EQ(MainForm->UserLabel->Caption(), std::wstring(user) + L"\r\n\r\n" + computer);
     // This test program has no version resource: the line is the design text alone.
     EXPECT_EQ(MainForm->VersionLabel->Caption(), std::wstring(VersionLabelDesignText));
-    // The built launcher carries its four-part file version.
+    // The built launcher carries the build's four-part version, which its version line shows.
     std::wstring program = ProgramFileName();
     program.erase(program.find_last_of(L'\\'));
     program.erase(program.find_last_of(L'\\') + 1);
-    EXPECT_EQ(FileVersionText(program + L"bin\\orbelle.exe"), L"1.0.8.0");
+    EXPECT_EQ(FileVersionText(program + L"bin\\orbelle.exe"), L"" ORB_RELEASE_VERSION);
 }
 
 }  // namespace

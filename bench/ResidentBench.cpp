@@ -1,8 +1,12 @@
 // Measures the resident launcher from outside, as bench_startup measures a start:
-//  1. showings by the Windows key: from the key event (sent through the system's input, so
-//     that the resident's hook sees it as any key) to the launcher window being visible, and
-//     to it being painted (no window of it waits for a paint any more); against the floor, a
-//     bare resident window program that shows its window for a key the same way, in turns;
+//  1. showings by the Windows key, as a user's key: a window of this program has the
+//     foreground and the pointer, and the key goes through the system's input (so that every
+//     hook sees it as any key), timed from the moment before it is sent to the launcher window
+//     being visible, to its first pixels and to its first frame whole on the screen (read back
+//     from the screen, against its picture taken there once it had settled), and, as the old
+//     figures had it, to nothing of it waiting for a paint any more; against the floor, a bare
+//     program that hooks the keyboard the same way and shows a plain window of the launcher's
+//     size at the key's release, in turns;
 //  2. a plain start of the program handing over to the resident launcher, against a one-shot
 //     start (the resident one ended for it), in turns: process start to the window visible and
 //     painted;
@@ -12,6 +16,7 @@
 // Prints every run, the medians and the ratios.
 //   bench_resident.exe RUNS ORBELLE.exe FLOOR.exe CYCLES
 #include "BenchSupport.h"
+#include "ScreenWatch.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -115,7 +120,11 @@ bool WaitHidden(HWND wnd)
     return false;
 }
 
-// One showing by the key and the hiding by it again.
+// A user opens the menu again a moment after closing it, not at once.
+constexpr DWORD PauseMs = 250;
+
+// One showing by the key and the hiding by it again, as the old figures had it: from the key
+// to the window visible and to nothing of it waiting for a paint. The soak's showings.
 Times ShowByKey(HWND wnd, WORD key)
 {
     LARGE_INTEGER start;
@@ -126,6 +135,124 @@ Times ShowByKey(HWND wnd, WORD key)
     if (!WaitHidden(wnd)) t.Painted = -1;
     Sleep(30);
     return t;
+}
+
+// A showing as the user sees it, all from the moment before the key is sent: the window's
+// state (visible; nothing left to paint, the old figures), and the screen: the first pixels of
+// the window there, and its first frame there whole.
+struct Seen {
+    Times State;
+    double OnScreen = -1, Whole = -1;
+    double ReadMs = 0;  // how long one reading of the screen took, on average
+    bool Ok() const { return State.Ok() && OnScreen >= 0 && Whole >= 0; }
+};
+
+// What the key shows: the window, the key that shows it, and its first frame as the screen
+// showed it once it had settled.
+class TShown {
+public:
+    TShown(HWND wnd, WORD key) : FWindow(wnd), FKey(key), FArea(wnd) {}
+
+    // Shows the window by the key, waits for it to settle and takes its picture from the
+    // screen; hides it again.
+    bool TakeFrame(const TUserWindow& user)
+    {
+        if (!FArea.Valid() || !user.Activate()) return false;
+        PressAlone(FKey);
+        const bool shown = TimeWindow(Now(), FWindow).Ok();
+        Sleep(1000);
+        FArea.Read();
+        FFrame = FArea.Picture();
+        PressAlone(FKey);
+        return shown && Hidden();
+    }
+
+    Seen Show(const TUserWindow& user)
+    {
+        Seen seen;
+        if (!user.Activate()) return seen;
+        FArea.Read();
+        const std::vector<unsigned char> before = FArea.Picture();
+        // The old figures are taken beside, on a thread of their own, from the same moment.
+        struct Beside {
+            HWND Window;
+            LARGE_INTEGER Start;
+            Times Result;
+            static DWORD WINAPI Run(void* data)
+            {
+                auto self = static_cast<Beside*>(data);
+                self->Result = TimeWindow(self->Start, self->Window);
+                return 0;
+            }
+        } beside{FWindow, {}, {}};
+        const LARGE_INTEGER start = Now();
+        beside.Start = start;
+        HANDLE thread = CreateThread(nullptr, 0, Beside::Run, &beside, 0, nullptr);
+        PressAlone(FKey);
+        int reads = 0;
+        while (Since(start) < 5000) {
+            FArea.Read();
+            ++reads;
+            const double at = Since(start);
+            if (seen.OnScreen < 0 && !FArea.Shows(before)) seen.OnScreen = at;
+            if (FArea.Shows(FFrame)) {
+                seen.Whole = at;
+                break;
+            }
+        }
+        seen.ReadMs = Since(start) / reads;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        seen.State = beside.Result;
+        PressAlone(FKey);
+        if (!Hidden()) seen.Whole = -1;
+        return seen;
+    }
+
+private:
+    static LARGE_INTEGER Now()
+    {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return now;
+    }
+    // Hidden, gone from the screen, and a moment left to the program after it.
+    bool Hidden()
+    {
+        const bool hidden = WaitHidden(FWindow);
+        const LARGE_INTEGER start = Now();
+        do FArea.Read();
+        while (FArea.Shows(FFrame) && Since(start) < 2000);
+        Sleep(PauseMs);
+        return hidden;
+    }
+
+    HWND FWindow;
+    WORD FKey;
+    TScreenArea FArea;
+    std::vector<unsigned char> FFrame;
+};
+
+// The figures of one program's showings.
+struct Showings {
+    std::vector<double> Visible, Painted, OnScreen, Whole, ReadMs;
+    void Add(const Seen& s)
+    {
+        ReadMs.push_back(s.ReadMs);
+        Visible.push_back(s.State.Visible);
+        Painted.push_back(s.State.Painted);
+        OnScreen.push_back(s.OnScreen);
+        Whole.push_back(s.Whole);
+    }
+};
+
+// The median of the runs' ratios, the runs taken in turns.
+double RatioOfRuns(const std::vector<double>& measured, const std::vector<double>& floor)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < measured.size() && i < floor.size(); ++i)
+        if (floor[i] > 0) r.push_back(measured[i] / floor[i]);
+    return Median(r);
 }
 
 struct Process {
@@ -212,21 +339,24 @@ int wmain(int argc, wchar_t** argv)
     if (!floorWindow || !resident.Start(orbelle)) return Fail("the resident programs did not come up");
 
     // ---- 1. showings by the key ----
+    TUserWindow user;
+    TShown floorShown(floorWindow, VK_F24), launcherShown(resident.Launcher, VK_LWIN);
     for (int i = 0; i < 3; ++i) {
-        ShowByKey(floorWindow, VK_F24);
-        ShowByKey(resident.Launcher, VK_LWIN);
+        floorShown.Show(user);
+        launcherShown.Show(user);
     }
-    std::vector<double> keyVisible, keyPainted, floorVisible, floorPainted;
+    if (!floorShown.TakeFrame(user) || !launcherShown.TakeFrame(user))
+        return Fail("the first frames could not be taken from the screen");
+    Showings keyFloor, keyLauncher;
     for (int run = 1; run <= runs; ++run) {
-        const Times f = ShowByKey(floorWindow, VK_F24);
-        const Times l = ShowByKey(resident.Launcher, VK_LWIN);
-        if (!f.Ok() || !l.Ok()) return Fail("a showing by the key did not come, or did not go again");
-        floorVisible.push_back(f.Visible);
-        floorPainted.push_back(f.Painted);
-        keyVisible.push_back(l.Visible);
-        keyPainted.push_back(l.Painted);
-        std::printf("key run %2d:  floor %.1f/%.1f ms  launcher %.1f/%.1f ms\n", run, f.Visible, f.Painted, l.Visible,
-                    l.Painted);
+        const Seen f = floorShown.Show(user);
+        const Seen l = launcherShown.Show(user);
+        if (!f.Ok() || !l.Ok()) return Fail("a showing by the key did not come, did not reach the screen whole, or did not go again");
+        keyFloor.Add(f);
+        keyLauncher.Add(l);
+        std::printf("key run %2d:  floor %.1f/%.1f/%.1f/%.1f ms  launcher %.1f/%.1f/%.1f/%.1f ms\n", run,
+                    f.State.Visible, f.OnScreen, f.Whole, f.State.Painted, l.State.Visible, l.OnScreen, l.Whole,
+                    l.State.Painted);
         std::fflush(stdout);
     }
     const PROCESS_MEMORY_COUNTERS_EX afterShowings = resident.P.Memory();
@@ -283,14 +413,21 @@ int wmain(int argc, wchar_t** argv)
     PostMessageW(floorWindow, WM_CLOSE, 0, 0);
     floor.Close();
 
-    std::printf("\nmedians over %d runs (visible / painted):\n", runs);
-    std::printf("  Windows key, launcher        %7.1f / %7.1f ms   (goals: 8 / 16 ms)\n", Median(keyVisible),
-                Median(keyPainted));
-    std::printf("  key, floor (bare window)     %7.1f / %7.1f ms\n", Median(floorVisible), Median(floorPainted));
-    std::printf("  plain start handing over     %7.1f / %7.1f ms\n", Median(handVisible), Median(handPainted));
+    std::printf("\nfrom the Windows key (F24 for the floor) sent, medians over %d runs:\n", runs);
+    std::printf("                               visible  on screen  whole on screen  nothing to paint\n");
+    std::printf("  launcher                     %7.1f  %9.1f  %15.1f  %16.1f ms\n", Median(keyLauncher.Visible),
+                Median(keyLauncher.OnScreen), Median(keyLauncher.Whole), Median(keyLauncher.Painted));
+    std::printf("  floor (bare hooked window)   %7.1f  %9.1f  %15.1f  %16.1f ms\n", Median(keyFloor.Visible),
+                Median(keyFloor.OnScreen), Median(keyFloor.Whole), Median(keyFloor.Painted));
+    std::printf("ratio launcher / floor (median of the runs' ratios): visible %.2f, on screen %.2f, whole on screen "
+                "%.2f (goals 1.5, -, 1.25); nothing to paint %.2f\n",
+                RatioOfRuns(keyLauncher.Visible, keyFloor.Visible), RatioOfRuns(keyLauncher.OnScreen, keyFloor.OnScreen),
+                RatioOfRuns(keyLauncher.Whole, keyFloor.Whole), RatioOfRuns(keyLauncher.Painted, keyFloor.Painted));
+    std::printf("  (the screen read every %.2f ms for the launcher, %.2f ms for the floor)\n", Median(keyLauncher.ReadMs),
+                Median(keyFloor.ReadMs));
+    std::printf("  plain start handing over     %7.1f / %7.1f ms (visible / nothing to paint)\n", Median(handVisible),
+                Median(handPainted));
     std::printf("  one-shot start               %7.1f / %7.1f ms\n", Median(oneVisible), Median(onePainted));
-    std::printf("ratio launcher / floor by the key: visible %.2f, painted %.2f\n", Median(keyVisible) / Median(floorVisible),
-                Median(keyPainted) / Median(floorPainted));
     std::printf("ratio handing over / one-shot: visible %.2f, painted %.2f\n", Median(handVisible) / Median(oneVisible),
                 Median(handPainted) / Median(onePainted));
     std::printf("working set of the resident after the showings %.1f MiB (peak %.1f MiB), one-shot peak (median) "

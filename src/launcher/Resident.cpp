@@ -49,6 +49,8 @@ TResident::TResident(const TKeyHookSystem& keys)
     : FWatch(ProgramsFolders()), FSettle(std::make_unique<TTimer>(nullptr))
 {
     PrepareProgram();
+    // Every showing is the launcher's first frame again: drawn whole before it shows.
+    MainForm->SetShowsInOneFrame(true);
     CreateWindowOfItsOwn();
     FKeys = std::make_unique<TWindowsKey>(FWindow.get(), ToggleMessage, MainForm->Handle(), keys, HookChangedMessage);
     PublishKeyHook();
@@ -204,6 +206,8 @@ void TResident::Run()
 
 void TResident::Wait()
 {
+    // Idle and hidden: the next showing's frame is drawn now, unless it still is what shows.
+    if (!LauncherShowing() && !GetQueueStatus(QS_ALLINPUT)) MainForm->PrepareFrame();
     const std::vector<HANDLE>& handles = FWatch.Handles();
     const DWORD count = static_cast<DWORD>(handles.size());
     const DWORD woke =

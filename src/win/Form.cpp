@@ -4,6 +4,7 @@
 #include "win/Dpi.h"
 #include "win/Exceptions.h"
 #include "win/Keyboard.h"
+#include "win/PreparedFrame.h"
 
 #include <vector>
 
@@ -68,6 +69,19 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 }
 
 TForm::~TForm() = default;
+
+void TForm::SetShowsInOneFrame(bool value)
+{
+    if (!value) FFrame.reset();
+    else if (!FFrame) FFrame = std::make_unique<TPreparedFrame>();
+}
+
+void TForm::PrepareFrame()
+{
+    if (FFrame && HandleAllocated()) FFrame->Prepare(HandleIfAllocated());
+}
+
+bool TForm::FramePrepared() const { return FFrame && FFrame->Current(); }
 
 void TForm::BeforeDestruction()
 {
@@ -370,6 +384,9 @@ void TForm::WndProc(TMessage& m)
         m.Result = 0;
         return;
     case WM_ACTIVATE:
+        // A form that shows takes the activation before its first paint, and gives the focus
+        // on from it: the prepared frame goes on first, the focus changes it as usual.
+        if (LOWORD(m.WParam) != WA_INACTIVE && FFrame) FFrame->PutOn(HandleIfAllocated());
         DefaultHandler(m);
         if (LOWORD(m.WParam) != WA_INACTIVE) {
             if (!HIWORD(m.WParam)) RestoreFocus();
@@ -383,6 +400,13 @@ void TForm::WndProc(TMessage& m)
         DefaultHandler(m);
         if (FActiveControl && FActiveControl->HandleAllocated() && FActiveControl->CanFocus())
             ::SetFocus(FActiveControl->HandleIfAllocated());
+        return;
+    case WM_ERASEBKGND:
+        if (FFrame && FFrame->PutOn(HandleIfAllocated())) {
+            m.Result = 1;
+            return;
+        }
+        TWinControl::WndProc(m);
         return;
     case WM_DPICHANGED: {
         ChangePixelsPerInch(LOWORD(m.WParam));

@@ -4,6 +4,9 @@
 #include "win/Control.h"
 
 #include <functional>
+#include <memory>
+
+class TPreparedFrame;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIconBits : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
@@ -35,6 +38,13 @@ public:
     // Closes the form: in a modal run, sets ModalResult to cancel; otherwise runs OnClose and
     // hides the form (ending the program for the main form).
     void Close();
+    // A form shown again and again (a launcher that stays) can show in one frame: drawn whole
+    // while it is hidden (PrepareFrame, in an idle moment), and put on the screen in one copy as
+    // it shows, as long as nothing it shows changed since (TPreparedFrame).
+    void SetShowsInOneFrame(bool value);
+    bool ShowsInOneFrame() const { return FFrame != nullptr; }
+    void PrepareFrame();
+    bool FramePrepared() const;
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult result) { FModalResult = result; }
     bool Modal() const { return FModal; }
@@ -102,4 +112,5 @@ private:
     bool FKeyPreview = false;
     TWinControl* FActiveControl = nullptr;
     int FPixelsPerInch = 96;
+    std::unique_ptr<TPreparedFrame> FFrame;
 };

@@ -1,4 +1,5 @@
 #include "win/GraphicControl.h"
+#include "win/LookChanges.h"
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -10,6 +11,7 @@ TGraphicControl::~TGraphicControl()
 
 void TGraphicControl::InvalidateArea(const RECT& area)
 {
+    NoteLookChange();
     if (!FParent || !FParent->HandleAllocated()) return;
     InvalidateRect(FParent->HandleIfAllocated(), &area, TRUE);
 }

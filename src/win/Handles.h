@@ -110,10 +110,12 @@ using UniqueModule = UniqueHandle<handle_traits::Module>;
 using UniqueChangeNotification = UniqueHandle<handle_traits::ChangeNotification>;
 using UniqueWindow = UniqueHandle<handle_traits::Window>;
 
-// A device context of a window from GetDC, given back with ReleaseDC to the same window.
+// A device context of a window from GetDC (or GetDCEx with the flags given), given back with
+// ReleaseDC to the same window.
 class WindowDC {
 public:
     explicit WindowDC(HWND wnd) noexcept : FWnd(wnd), FDC(GetDC(wnd)) {}
+    WindowDC(HWND wnd, DWORD flags) noexcept : FWnd(wnd), FDC(GetDCEx(wnd, nullptr, flags)) {}
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     ~WindowDC()

@@ -1,4 +1,5 @@
 #include "win/ListBox.h"
+#include "win/LookChanges.h"
 
 #include "win/Keyboard.h"
 
@@ -167,6 +168,7 @@ void TListBox::ItemChanged(int index)
 {
     if (FItems->UpdateCount > 0 || !HandleAllocated()) return;
     RECT r = ItemRect(index);
+    NoteLookChange();
     InvalidateRect(HandleIfAllocated(), &r, TRUE);
 }
 

@@ -2,6 +2,7 @@
 // answered when the control asks, selection and styles, sorting the items with the nodes,
 // custom drawing, and the mouse handled by the tree itself. Dragging is in TreeViewDrag.cpp.
 #include "win/TreeView.h"
+#include "win/LookChanges.h"
 
 #include "win/ImageList.h"
 #include "win/TreeViewDrag.h"
@@ -141,6 +142,7 @@ void TTreeView::UpdateItem(TTreeNode* node, UINT mask)
         // The control holds no picture of ours: the row is drawn anew with its new one.
         mask &= ~imageMask;
         const RECT row = node->DisplayRect(false);
+        NoteLookChange();
         if (row.bottom > row.top) InvalidateRect(HandleIfAllocated(), &row, FALSE);
     }
     if (!mask || !node->FItem || !HandleAllocated()) return;

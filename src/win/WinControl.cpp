@@ -2,6 +2,7 @@
 // procedure that no exception may cross, the messages a parent passes back to the child they
 // concern, and the window's bounds, visibility and caption.
 #include "win/Control.h"
+#include "win/LookChanges.h"
 
 #include "win/Application.h"
 #include "win/Exceptions.h"
@@ -271,6 +272,7 @@ LRESULT CALLBACK TWinControl::SystemClassWndProc(HWND wnd, UINT msg, WPARAM wPar
 
 LRESULT TWinControl::MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    NoteControlMessage(wnd, msg, wParam, lParam);
     TMessage m{msg, wParam, lParam, 0};
     TFreeWatch watch(this);
     // No exception may cross the window procedure: show it and go on.
@@ -431,6 +433,7 @@ void TWinControl::SetCaption(const std::wstring& text)
 
 void TWinControl::Invalidate()
 {
+    NoteLookChange();
     if (FHandle) InvalidateRect(FHandle, nullptr, (FControlStyle & csOpaque) ? FALSE : TRUE);
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// Whether what the program's windows show may have changed: a count that goes up at every
+// message to a control's window that may change what the control (or its parent) shows, and at
+// every invalidation of a control of ours. Questions, painting and notifications leave it; a
+// message not known to leave the look as it was counts as a change. A picture of a window
+// drawn at one count is still what the window shows while the count stays (TPreparedFrame).
+#include <windows.h>
+
+#include <cstdint>
+
+std::uint64_t LookGeneration();
+void NoteLookChange();
+// Every message that a control's window gets passes here first.
+void NoteControlMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether the message leaves what the window (and its parent) shows as it was.
+bool MessageKeepsLook(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

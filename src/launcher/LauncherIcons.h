@@ -86,6 +86,8 @@ public:
     // at the next showing, and entries age as they do between one-shot runs. Whoever shows
     // icons is told to ask for them anew (OnChanged).
     void BeginRun(std::uint32_t today);
+    // The run goes on into another day: what is drawn from now on counts for that one.
+    void SetToday(std::uint32_t today) { FToday = today; }
 
     // Writes the cache file when anything in it changed (or it was not a whole cache file);
     // nothing for a cache without a file or one that was never used. A file that could not be

@@ -274,6 +274,15 @@ void TResident::RenewForRun()
 {
     FRunWritten = false;
     MainForm->FollowMonitorDpi();
+    // The run began for the icons when the last one ended (RenewIconsForNextRun); only a day
+    // that passed since counts.
+    MainForm->Icons()->SetToday(IconCacheToday());
+}
+
+void TResident::RenewIconsForNextRun()
+{
+    // Now, while hidden: the pictures are checked again as the next showing's frame is drawn,
+    // and the showing itself has nothing left to ask.
     MainForm->Icons()->BeginRun(IconCacheToday());
 }
 
@@ -300,6 +309,7 @@ void TResident::EndRun()
     // anything else) changed the folders, while nobody looks.
     MainForm->ResetForNextRun();
     ReadTreeIfStale();
+    RenewIconsForNextRun();
     if (OnRunEnded) OnRunEnded();
 }
 

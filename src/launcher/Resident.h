@@ -80,6 +80,7 @@ private:
     // What a fresh start has and a window kept between runs lacks: the monitor's density as it
     // is now, and a new run of the icon cache.
     void RenewForRun();
+    void RenewIconsForNextRun();
     // The Programs folders changed: read the tree again soon, while nobody looks.
     void FoldersChanged();
     void ReadTreeIfStale();

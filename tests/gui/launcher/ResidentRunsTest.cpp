@@ -326,14 +326,15 @@ TEST_F(Resident, EveryShowingChecksThePicturesItDrawsFromTheCacheWithTheShellAga
     RunScript({
         {"started", Always, [&] { R->RequestShow(); }},
         {"the first run, its pictures checked", [&] { return Open() && asked > 0 && !icons->CheckPending(); },
-         [] { MainForm->CloseLauncher(); }},
-        {"hidden", HiddenAfterRun(1),
          [&] {
              asked = 0;
-             R->RequestShow();
+             MainForm->CloseLauncher();
          }},
-        // Drawn from the cache, then asked once more, as at a start.
-        {"the next run, the shell asked again", [&] { return Open() && asked > 0; }, [] { MainForm->CloseLauncher(); }},
+        {"hidden", HiddenAfterRun(1), [&] { R->RequestShow(); }},
+        // Asked once more for the next run, as at a start: while hidden, as its frame is drawn,
+        // or as it shows.
+        {"the next run, the shell asked again", [&] { return Open() && asked > 0 && !icons->CheckPending(); },
+         [] { MainForm->CloseLauncher(); }},
         {"hidden again", HiddenAfterRun(2), [] {}},
     });
 }

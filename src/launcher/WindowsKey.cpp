@@ -264,7 +264,10 @@ std::size_t TWindowsKey::Send(const std::vector<TKeyStroke>& keys, bool track)
         input.ki.dwExtraInfo = KeyEventMark | static_cast<std::uint16_t>(first + inputs.size());
         inputs.push_back(input);
     }
+    // The events may come back through the hook before SendInput returns (the system calls the
+    // hook of this very thread while it waits): they are on their way before they are sent.
+    if (track) FFilter.Sent(first, keys.size(), GetTickCount());
     const UINT sent = FSystem.Send(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    if (track) FFilter.Sent(first, sent, GetTickCount());
+    if (track && sent < keys.size()) FFilter.NotSent(static_cast<std::uint16_t>(first + sent), keys.size() - sent);
     return sent;
 }

@@ -1,5 +1,6 @@
 #include "util/StartKeyFilter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -81,6 +82,14 @@ std::uint16_t TStartKeyFilter::NumberEvents(std::size_t count)
 void TStartKeyFilter::Sent(std::uint16_t first, std::size_t count, std::uint32_t now)
 {
     for (std::size_t i = 0; i < count; ++i) FOnTheirWay.push_back({static_cast<std::uint16_t>(first + i), now});
+}
+
+void TStartKeyFilter::NotSent(std::uint16_t first, std::size_t count)
+{
+    auto refused = [first, count](const TOnItsWay& e) {
+        return static_cast<std::uint16_t>(e.Number - first) < count;
+    };
+    FOnTheirWay.erase(std::remove_if(FOnTheirWay.begin(), FOnTheirWay.end(), refused), FOnTheirWay.end());
 }
 
 void TStartKeyFilter::CameBack(std::uint16_t number)

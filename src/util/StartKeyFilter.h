@@ -99,6 +99,10 @@ public:
     std::vector<TKeyStroke> TakeAll();
     std::uint16_t NumberEvents(std::size_t count);
     void Sent(std::uint16_t first, std::size_t count, std::uint32_t now);
+    // Of events told to Sent, count from first on did not go after all. The system may hand
+    // events back to the hook before the call that sends them has returned, so they are told to
+    // Sent before, and those it refused are taken back after.
+    void NotSent(std::uint16_t first, std::size_t count);
     bool Waiting() const { return !FOnTheirWay.empty(); }
     // Keys wait to be sent.
     bool Queued() const { return !FOutbox.empty() || !FUntracked.empty(); }

@@ -1,5 +1,6 @@
 // The resident launcher and its keys: the Windows key and Ctrl+Esc, typing straight after them,
 // the hand-over of a plain start, the context menu's items of the mode.
+#include "KeyObserver.h"
 #include "ResidentFixture.h"
 
 using namespace residenttest;
@@ -34,6 +35,24 @@ TEST_F(Resident, StartsWithoutAWindowAndTheWindowsKeyOpensAndClosesIt)
     EXPECT_TRUE(Recorded().ShellExecutes.empty());
 }
 
+
+TEST_F(Resident, OnceTheWindowsKeyClosedTheLauncherTheNextKeyTakesItsOwnWayAtOnce)
+{
+    // What the hook sent for the key (the mask and the release) came back while it was being
+    // sent; nothing of it is waited for afterwards, so the next key is not held and sent again.
+    Observer observer;
+    Start();
+    RunScript({
+        {"started", Always, [] { TypeAtOnce({VK_LWIN}); }},
+        {"opened", OpenNow(), [] { TypeAtOnce({VK_LWIN}); }},
+        {"closed by the key", HiddenAfterRun(1), [] { TypeAtOnce({'A'}); }},
+        {"the key seen", [] { return Observer::Saw('A', true, false) || Observer::Saw('A', true, true); },
+         [] {
+             EXPECT_TRUE(Observer::Saw('A', false, false)) << "the key was held back and sent again";
+             EXPECT_FALSE(Observer::Saw('A', false, true));
+         }},
+    });
+}
 
 TEST_F(Resident, ASessionChangeMakesTheKeyHookForgetTheModifiersItBelievedHeld)
 {

@@ -1,6 +1,7 @@
 // The Windows key's hook on its thread, with keys through the system's input: what it lets
 // through when the system refuses what it sends, that it never waits for the launcher's thread,
 // that lost events stop holding keys, and that a hook the system dropped comes back.
+#include "KeyObserver.h"
 #include "launcher/WindowsKey.h"
 #include "support/TestSupport.h"
 
@@ -31,34 +32,6 @@ struct Requests {
         RegisterClassW(&wc);
         Count = 0;
         return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    }
-};
-
-// A hook installed before the one under test, on the test's thread: it sees what that one lets
-// through (the newest hook is asked first).
-struct Observer {
-    struct Event {
-        DWORD Vk;
-        bool Up;
-        bool Marked;  // sent by the hook under test
-    };
-    static inline std::vector<Event> Seen;
-    HHOOK Hook;
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HC_ACTION) {
-            auto info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-            Seen.push_back({info->vkCode, (info->flags & LLKHF_UP) != 0, (info->dwExtraInfo & KeyEventMarkMask) == KeyEventMark});
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    Observer() : Hook(SetWindowsHookExW(WH_KEYBOARD_LL, Proc, GetModuleHandleW(nullptr), 0)) { Seen.clear(); }
-    ~Observer() { UnhookWindowsHookEx(Hook); }
-    static bool Saw(DWORD vk, bool up, bool marked)
-    {
-        for (const Event& e : Seen)
-            if (e.Vk == vk && e.Up == up && e.Marked == marked) return true;
-        return false;
     }
 };
 

@@ -235,6 +235,25 @@ TEST(StartKeyFilter, AnEventThatComesBackTellsThatThoseSentBeforeItAreLost)
     EXPECT_TRUE(filter.Waiting());
 }
 
+TEST(StartKeyFilter, EventsTheSystemRefusedAreNotWaitedFor)
+{
+    TStartKeyFilter filter;
+    const std::uint16_t first = SendThrough(filter, 3);
+    filter.NotSent(static_cast<std::uint16_t>(first + 1), 2);
+    EXPECT_TRUE(filter.Waiting());
+    EXPECT_EQ(Letters(filter.OnKey(OursOf(Down(KeyN), first), false)), "-");
+    EXPECT_FALSE(filter.Waiting()) << "waiting for what never went";
+    // Numbers wrap round: a batch across the end is taken back whole, and only it.
+    TStartKeyFilter wrapped;
+    for (int i = 0; i < 0xFFFE; ++i) wrapped.NumberEvents(1);
+    const std::uint16_t last = SendThrough(wrapped, 4);
+    EXPECT_EQ(last, 0xFFFE);
+    wrapped.NotSent(last, 3);
+    EXPECT_TRUE(wrapped.Waiting());
+    EXPECT_EQ(Letters(wrapped.OnKey(OursOf(Down(KeyN), 1), false)), "-");
+    EXPECT_FALSE(wrapped.Waiting());
+}
+
 TEST(StartKeyFilter, WhileHoldingTheWindowsKeyIsStillAGestureAndCombinationsStillReachTheSystem)
 {
     TStartKeyFilter filter;

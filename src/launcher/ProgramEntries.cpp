@@ -40,6 +40,22 @@ std::wstring EntryKey(const std::wstring& folder, const std::wstring& name)
 }
 }  // namespace
 
+int TProgramEntry::SourceOrder() const
+{
+    switch (Kind) {
+    case TEntryKind::PathProgram:
+    case TEntryKind::RegisteredProgram: return 1;
+    case TEntryKind::ControlPanelItem: return 2;
+    case TEntryKind::Command: return 3;
+    default: return 0;
+    }
+}
+
+bool TProgramEntry::IsProgram() const
+{
+    return Kind == TEntryKind::Program || Kind == TEntryKind::PathProgram || Kind == TEntryKind::RegisteredProgram;
+}
+
 std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot)
 {
     std::vector<std::wstring> folders{RemoveBackslash(TCustomShellTreeView::RootFolderPath(treeRoot))};

@@ -94,7 +94,10 @@ bool TProgramEntryLister::List(const std::wstring& path, TListing& listing)
         if (length == 11 && CompareStringOrdinal(name, 11, L"desktop.ini", 11, TRUE) == CSTR_EQUAL)
             listing.HasDesktopIni = true;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
-        listing.Items.push_back({listing.Names.size(), length, data.dwFileAttributes});
+        listing.Items.push_back({listing.Names.size(), length, data.dwFileAttributes,
+                                 (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                                 (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     data.ftLastWriteTime.dwLowDateTime});
         listing.Names.append(name, length);
     } while (FindNextFileW(find.get(), &data));
     // Names inside the folder may come from its desktop.ini, read after this.
@@ -161,6 +164,7 @@ void TProgramEntryLister::AddItems(const std::wstring& path, const std::wstring&
         entry.Name = std::move(name);
         entry.Folder = folder;
         entry.Path = std::move(full);
+        entry.Stamp = TFileStamp{true, item.Size, item.LastWrite};
         FEntries.push_back(std::move(entry));
     }
 }

@@ -43,6 +43,9 @@ struct TProgramEntry {
     std::string Item;
     // A folder without a desktop.ini, which shows the shell's one folder icon.
     bool PlainFolder = false;
+    // A Start menu file's size and last write time as its folder's listing gave them: what tells
+    // that a shortcut's target, once read, still holds.
+    TFileStamp Stamp;
     bool IsFolder() const { return Kind == TEntryKind::Folder; }
     // Where it comes from, for the order of rows alike otherwise (TSearchIndex): the Start menu
     // and the quick links, the programs on the search path and registered by name, the Control
@@ -94,6 +97,7 @@ private:
     struct TListed {
         size_t NameStart, NameLength;
         DWORD Attributes;
+        std::uint64_t Size, LastWrite;
     };
     struct TListing {
         std::wstring Names;

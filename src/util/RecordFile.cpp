@@ -78,3 +78,33 @@ bool WriteRecordFile(const std::wstring& path, const char (&magic)[8], std::uint
 {
     return ReplaceFileAtomically(path, EncodeRecords(magic, version, records));
 }
+
+std::wstring NumberField(std::uint64_t value) { return std::to_wstring(value); }
+
+bool ReadNumberField(const std::wstring& text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 20) return false;
+    std::uint64_t v = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - L'0');
+        if (v > (UINT64_MAX - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    value = v;
+    return true;
+}
+
+void AppendStamp(TTextRecord& record, const TFileStamp& stamp)
+{
+    record.push_back(stamp.Exists ? L"1" : L"0");
+    record.push_back(NumberField(stamp.Size));
+    record.push_back(NumberField(stamp.LastWrite));
+}
+
+bool ReadStamp(const TTextRecord& record, size_t at, TFileStamp& stamp)
+{
+    if (record.size() < at + 3 || (record[at] != L"0" && record[at] != L"1")) return false;
+    stamp.Exists = record[at] == L"1";
+    return ReadNumberField(record[at + 1], stamp.Size) && ReadNumberField(record[at + 2], stamp.LastWrite);
+}

@@ -12,6 +12,8 @@
 //         20   the records, each: u32 number of texts, then each text: u32 length L in UTF-16
 //              code units and L code units
 //   and nothing after the last record.
+#include "util/FileStamp.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,3 +40,11 @@ RecordFileRead ReadRecordFile(const std::wstring& path, const char (&magic)[8], 
 // Replaces the file atomically (AtomicFile); false when nothing was written.
 bool WriteRecordFile(const std::wstring& path, const char (&magic)[8], std::uint32_t version,
                      const std::vector<TTextRecord>& records);
+
+// Numbers and stamps as texts of a record, and back: false for texts that are none.
+std::wstring NumberField(std::uint64_t value);
+bool ReadNumberField(const std::wstring& text, std::uint64_t& value);
+// A stamp as three texts (exists, size, last write) appended to the record, and read back from
+// the record's texts at the position.
+void AppendStamp(TTextRecord& record, const TFileStamp& stamp);
+bool ReadStamp(const TTextRecord& record, size_t at, TFileStamp& stamp);

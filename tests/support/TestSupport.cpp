@@ -200,6 +200,18 @@ void InstallRecorders()
             directory ? directory : L"", showCmd, parameters == nullptr, directory == nullptr, operation == nullptr});
         return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
     };
+    s.ShellExecuteExFn = [](SHELLEXECUTEINFOW* info) {
+        std::string idList;
+        if ((info->fMask & SEE_MASK_IDLIST) && info->lpIDList)
+            idList.assign(static_cast<const char*>(info->lpIDList),
+                          ILGetSize(static_cast<PCIDLIST_ABSOLUTE>(info->lpIDList)));
+        Recorded().ShellExecuteExs.push_back(ShellExecuteExCall{
+            info->hwnd, info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
+            info->lpParameters ? info->lpParameters : L"", info->lpDirectory ? info->lpDirectory : L"", info->fMask,
+            info->nShow, idList, info->lpVerb == nullptr, info->lpParameters == nullptr});
+        info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+        return TRUE;
+    };
     s.MessageBoxFn = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         Recorded().MessageBoxes.push_back(MessageBoxCall{owner, text ? text : L"", caption ? caption : L"", type});
         return IDOK;

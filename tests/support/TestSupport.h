@@ -51,6 +51,15 @@ struct ShellExecuteCall {
     bool ParametersNull, DirectoryNull;
     bool OperationNull = false;
 };
+struct ShellExecuteExCall {
+    HWND Owner;
+    std::wstring Verb, File, Parameters, Directory;
+    ULONG Mask;
+    int ShowCmd;
+    // The item ID list given, its bytes (end included); empty when none was.
+    std::string IdList;
+    bool VerbNull, ParametersNull;
+};
 struct MessageBoxCall {
     HWND Owner;
     std::wstring Text, Caption;
@@ -100,6 +109,7 @@ struct OpenDialogCall {
 };
 struct SideEffectLog {
     std::vector<ShellExecuteCall> ShellExecutes;
+    std::vector<ShellExecuteExCall> ShellExecuteExs;
     std::vector<MessageBoxCall> MessageBoxes;
     std::vector<FileOperationCall> FileOperations;
     std::vector<ExitWindowsCall> ExitWindows;

@@ -180,9 +180,11 @@ TEST_F(LauncherKeys, ShiftF10OnATreeRowOpensTheWindowMenuThereWithTheMarksOfARig
             });
             EXPECT_TRUE(mouse.Shown);
             EXPECT_EQ(keyboard.Items, mouse.Items);
-            ASSERT_EQ(keyboard.Items.size(), 19u);
+            ASSERT_EQ(keyboard.Items.size(), 23u);
             EXPECT_TRUE(keyboard.Items[4].first) << "Mittlere Schrift carries no check mark";
             EXPECT_EQ(keyboard.Items[11].second, node != Root()) << "Löschen";
+            // What acts on an entry: on the entry, not on the folder.
+            for (size_t item : {20u, 21u, 22u}) EXPECT_EQ(keyboard.Items[item].second, node != Root()) << item;
         }
         MainForm->CloseLauncher();
     });

@@ -19,24 +19,27 @@ namespace {
 // How long the properties may take to appear in a window of their own.
 constexpr double PropertiesAppearMs = 1000;
 
+struct TOtherThreadWindow {
+    DWORD Process, Thread;
+    bool Found;
+};
+
+BOOL CALLBACK LookAtWindow(HWND wnd, LPARAM param)
+{
+    auto& look = *reinterpret_cast<TOtherThreadWindow*>(param);
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(wnd, &process);
+    if (process != look.Process || thread == look.Thread || !IsWindowVisible(wnd)) return TRUE;
+    look.Found = true;
+    return FALSE;
+}
+
 // Whether a window of this process that another of its threads made is shown: the shell's
 // properties, which Windows shows on a thread of its own and takes away with the process.
 bool OtherThreadShowsWindow()
 {
-    struct TLook {
-        DWORD Process, Thread;
-        bool Found;
-    } look{GetCurrentProcessId(), GetCurrentThreadId(), false};
-    EnumWindows(
-        [](HWND wnd, LPARAM param) -> BOOL {
-            auto& l = *reinterpret_cast<TLook*>(param);
-            DWORD process = 0;
-            const DWORD thread = GetWindowThreadProcessId(wnd, &process);
-            if (process != l.Process || thread == l.Thread || !IsWindowVisible(wnd)) return TRUE;
-            l.Found = true;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&look));
+    TOtherThreadWindow look{GetCurrentProcessId(), GetCurrentThreadId(), false};
+    EnumWindows(LookAtWindow, reinterpret_cast<LPARAM>(&look));
     return look.Found;
 }
 

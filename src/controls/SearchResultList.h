@@ -53,6 +53,8 @@ public:
     // Moves the selection as the key says (Up, Down, Page Up, Page Down, Home, End); false for
     // any other key.
     bool MoveSelection(WORD key);
+    // The height of a row (and of the text line above the rows).
+    int RowHeight() const { return FRowHeight; }
     // The row shown first, and the number of rows that fit wholly below the text line.
     int TopRow() const { return FTop; }
     int VisibleRows() const;

@@ -7,6 +7,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+class TPopupMenu;
 
 namespace launchertest {
 
@@ -38,5 +42,16 @@ namespace launchertest {
 TModalResult RunLauncherModal(std::function<void()> action, bool& timedOut, unsigned timeoutMs = 15000);
 // Whether the launcher's modal run is still going.
 bool LauncherStillRunning();
+
+// A popup menu as it was seen open: where, each item's check mark and enabled state, and the
+// component it was opened for.
+struct SeenMenu {
+    bool Shown = false;
+    RECT Rect{};
+    std::vector<std::pair<bool, bool>> Items;
+    TComponent* Component = nullptr;
+};
+// Runs the keys (or mouse messages) that open the menu, looks at the menu and closes it.
+SeenMenu OpenMenu(TPopupMenu* menu, const std::function<void()>& open);
 
 }  // namespace launchertest

@@ -150,6 +150,55 @@ struct ProgramSearchFixture : ::testing::Test {
         if (move) SetCursorPos(screen.x, screen.y);
         return p;
     }
+    // The launcher started anew after a run that ended, with the quick links of the fixture.
+    void Restart()
+    {
+        ExitSequence();
+        Recorded().Reset();
+        DataFolder = Scratch.Path();
+        DeleteFileW(LinkFilePath().c_str());
+        StartProgram();
+    }
+};
+
+// The same with the search's other sources of the test's own: a folder on the process's search
+// path with programs of several extensions, one of them started by a Start menu entry too, and
+// a program registered by a name other than its file's (App Paths). The process's search path
+// and the registration are put back afterwards.
+struct SearchSourcesFixture : ProgramSearchFixture {
+    std::wstring PathFolder = Scratch.File(L"Zq Pfad");
+    std::wstring Tool = PathFolder + L"\\zqtool.exe";
+    std::wstring Script = PathFolder + L"\\zqskript.bat";
+    std::wstring Registered = Scratch.File(L"zq-anders.exe");
+    std::wstring ToolEntry = Folder + L"\\Zq Werkzeug.lnk";
+    std::wstring AppKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\zqanmeldung.exe";
+    std::wstring SavedPath;
+
+    void SetUp() override
+    {
+        wchar_t path[32768] = {};
+        GetEnvironmentVariableW(L"PATH", path, 32768);
+        SavedPath = path;
+        SetEnvironmentVariableW(L"PATH", (PathFolder + L";" + SavedPath).c_str());
+        CreateDirectoryW(PathFolder.c_str(), nullptr);
+        for (const std::wstring& file : {Tool, Script, Registered}) WriteFileBytes(file, "MZ");
+        RegSetKeyValueW(HKEY_CURRENT_USER, AppKey.c_str(), nullptr, REG_SZ, Registered.c_str(),
+                        static_cast<DWORD>((Registered.size() + 1) * sizeof(wchar_t)));
+        ProgramSearchFixture::SetUp();
+        ASSERT_TRUE(CreateShortcut(ToolEntry, Tool));
+    }
+    void TearDown() override
+    {
+        ProgramSearchFixture::TearDown();
+        RegDeleteTreeW(HKEY_CURRENT_USER, AppKey.c_str());
+        SetEnvironmentVariableW(L"PATH", SavedPath.c_str());
+    }
+    // Handles messages until nothing waits to be read while idle (the Control Panel's items,
+    // the shortcuts' targets).
+    bool IdleReadingDone()
+    {
+        return PumpUntil([this] { return Search() && !Search()->IdleWorkPending(); }, 20000);
+    }
 };
 
 }  // namespace launchertest

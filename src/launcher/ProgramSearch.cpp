@@ -206,10 +206,10 @@ void TProgramSearch::Close()
 void TProgramSearch::Choose(int row, bool elevated)
 {
     // A drag or a command of the launcher under way: nothing starts, as in the tree.
-    if (row < 0 || row >= ResultCount() || FHost.CommandUnderWay()) return;
+    if (FHost.CommandUnderWay()) return;
     // Enter acts on everything the text finds, what is still read while idle included.
     row = CompleteRows(row);
-    if (row < 0) return;
+    if (row < 0 || row >= ResultCount()) return;
     const TProgramEntry entry = Result(row);
     TFoundStart start;
     start.Path = entry.Path;

@@ -211,10 +211,10 @@ bool TProgramSearch::StartsAsTyped(const std::vector<size_t>& rows, const TTyped
 int TProgramSearch::CompleteRows(int row)
 {
     if (!FMoreSources || !FSources.PanelPending()) return row;
-    // A highlight moved off the first row stays with its entry; on the first row, Enter takes
-    // whatever comes first once everything is read.
-    const TProgramEntry chosen = Result(row);
-    const bool first = row == 0;
+    // A highlight moved off the first row stays with its entry; on the first row (or none, when
+    // nothing was found yet), Enter takes whatever comes first once everything is read.
+    const bool first = row <= 0 || row >= ResultCount();
+    const TProgramEntry chosen = first ? TProgramEntry() : Result(row);
     FSources.ReadPanel();
     RefreshRows(true);
     if (ResultCount() == 0) return -1;

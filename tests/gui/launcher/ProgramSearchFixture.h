@@ -150,14 +150,19 @@ struct ProgramSearchFixture : ::testing::Test {
         if (move) SetCursorPos(screen.x, screen.y);
         return p;
     }
-    // The launcher started anew after a run that ended, with the quick links of the fixture.
-    void Restart()
+    // The launcher started anew after a run that ended, with the quick links of the fixture
+    // (StartAgain: after the exit sequence, which Restart runs first).
+    void StartAgain()
     {
-        ExitSequence();
         Recorded().Reset();
         DataFolder = Scratch.Path();
         DeleteFileW(LinkFilePath().c_str());
         StartProgram();
+    }
+    void Restart()
+    {
+        ExitSequence();
+        StartAgain();
     }
 };
 

@@ -92,21 +92,32 @@ std::wstring ControlPanelItemPath(const std::wstring& parsingName)
     return std::wstring(ControlPanelFolder) + L"\\" + parsingName;
 }
 
-std::vector<std::wstring> TControlPanelItems::Dependencies()
+std::wstring TControlPanelItems::SystemFolder()
 {
     wchar_t system[MAX_PATH] = {};
     const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring systemFolder = n > 0 && n < MAX_PATH ? std::wstring(system, n) : std::wstring();
+    return n > 0 && n < MAX_PATH ? std::wstring(system, n) : std::wstring();
+}
+
+std::vector<TWatchedKey> TControlPanelItems::WatchedKeys()
+{
     const wchar_t* const nameSpace = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ControlPanel\\NameSpace";
     const wchar_t* const modules = L"Software\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Cpls";
     return {
-        StampText(FileStampOf(systemFolder)),
-        StampText(KeyStampOf(HKEY_LOCAL_MACHINE, nameSpace, KEY_WOW64_64KEY)),
-        StampText(KeyStampOf(HKEY_LOCAL_MACHINE, nameSpace, KEY_WOW64_32KEY)),
-        StampText(KeyStampOf(HKEY_LOCAL_MACHINE, modules)),
-        StampText(KeyStampOf(HKEY_CURRENT_USER, L"Control Panel\\Cpls")),
-        std::to_wstring(GetUserDefaultUILanguage()),
+        {HKEY_LOCAL_MACHINE, nameSpace, KEY_WOW64_64KEY, true},
+        {HKEY_LOCAL_MACHINE, nameSpace, KEY_WOW64_32KEY, true},
+        {HKEY_LOCAL_MACHINE, modules, 0, false},
+        {HKEY_CURRENT_USER, L"Control Panel\\Cpls", 0, false},
     };
+}
+
+std::vector<std::wstring> TControlPanelItems::Dependencies()
+{
+    std::vector<std::wstring> dependencies{StampText(FileStampOf(SystemFolder()))};
+    for (const TWatchedKey& key : WatchedKeys())
+        dependencies.push_back(StampText(KeyStampOf(key.Root, key.Path, key.View)));
+    dependencies.push_back(std::to_wstring(GetUserDefaultUILanguage()));
+    return dependencies;
 }
 
 bool TControlPanelItems::Read()

@@ -8,6 +8,7 @@
 #include "launcher/ProgramEntries.h"
 #include "util/FileStamp.h"
 #include "util/RecordFile.h"
+#include "win/KeyWatch.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // Whether what the listing depends on is as it was when listed.
     bool Current() const;
     const std::vector<TProgramEntry>& Entries() const { return FEntries; }
+    // What the listing depends on, to be watched: the system folder, the registering keys.
+    static std::wstring SystemFolder();
+    static std::vector<TWatchedKey> WatchedKeys();
 
     // What the cache keeps of it, and taking it back: false, and nothing taken, when the records
     // are not what Save made; true, and nothing taken, when they hold nothing of it.

@@ -8,7 +8,6 @@
 #include "win/Handles.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 namespace {
 
@@ -35,6 +34,12 @@ const wchar_t* const FolderKind = L"pathfolder";
 
 void TPathPrograms::List(TFolder& folder) const
 {
+    if (folder.ListedAt == 0) {
+        const std::wstring& path = folder.Path;
+        const bool unc = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
+        const wchar_t root[] = {path.empty() ? L'C' : path[0], L':', L'\\', 0};
+        folder.Network = unc || GetDriveTypeW(root) == DRIVE_REMOTE;
+    }
     folder.Names.clear();
     folder.ListedAt = FileTimeNow();
     folder.Stamp = FileStampOf(folder.Path);
@@ -68,9 +73,7 @@ bool TPathPrograms::Read()
         FFolders = std::move(folders);
     }
     for (TFolder& folder : FFolders) {
-        // A network folder is listed once: its server may not answer at once.
-        if (folder.ListedAt != 0 && (PathIsNetworkPathW(folder.Path.c_str()) ||
-                                     StampsCurrent({{folder.Path, folder.Stamp}}, folder.ListedAt)))
+        if (folder.ListedAt != 0 && (folder.Network || StampsCurrent({{folder.Path, folder.Stamp}}, folder.ListedAt)))
             continue;
         const std::vector<std::wstring> before = folder.Names;
         List(folder);
@@ -81,14 +84,20 @@ bool TPathPrograms::Read()
     return changed;
 }
 
+bool TPathPrograms::SamePath() const
+{
+    return FRead && Variable(L"PATH") == FPathText && Variable(L"PATHEXT") == FExtensionsText;
+}
+
 bool TPathPrograms::Current() const
 {
-    if (!FRead || Variable(L"PATH") != FPathText || Variable(L"PATHEXT") != FExtensionsText) return false;
+    if (!SamePath()) return false;
     for (const TFolder& folder : FFolders)
-        if (!PathIsNetworkPathW(folder.Path.c_str()) && !StampsCurrent({{folder.Path, folder.Stamp}}, folder.ListedAt))
-            return false;
+        if (!folder.Network && !StampsCurrent({{folder.Path, folder.Stamp}}, folder.ListedAt)) return false;
     return true;
 }
+
+std::wstring CurrentSearchPath() { return Variable(L"PATH"); }
 
 void TPathPrograms::MakeEntries()
 {
@@ -133,6 +142,7 @@ void TPathPrograms::Save(std::vector<TTextRecord>& records) const
         TTextRecord record{FolderKind, folder.Path};
         AppendStamp(record, folder.Stamp);
         record.push_back(NumberField(folder.ListedAt));
+        record.push_back(folder.Network ? L"1" : L"0");
         record.insert(record.end(), folder.Names.begin(), folder.Names.end());
         records.push_back(std::move(record));
     }
@@ -150,10 +160,12 @@ bool TPathPrograms::Load(const std::vector<TTextRecord>& records)
             loaded.FExtensionsText = r[2];
         } else if (!r.empty() && r[0] == FolderKind) {
             TFolder folder;
-            if (!found || r.size() < 6 || !ReadStamp(r, 2, folder.Stamp) || !ReadNumberField(r[5], folder.ListedAt))
+            if (!found || r.size() < 7 || !ReadStamp(r, 2, folder.Stamp) || !ReadNumberField(r[5], folder.ListedAt) ||
+                (r[6] != L"0" && r[6] != L"1"))
                 return false;
             folder.Path = r[1];
-            folder.Names.assign(r.begin() + 6, r.end());
+            folder.Network = r[6] == L"1";
+            folder.Names.assign(r.begin() + 7, r.end());
             loaded.FFolders.push_back(std::move(folder));
         }
     }

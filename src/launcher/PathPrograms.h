@@ -21,6 +21,8 @@ public:
     // Whether the process's search path is the one read and every folder's stamp is that of its
     // listing (as StampsCurrent tells): nothing would be read.
     bool Current() const;
+    // Whether the process's search path is still the one read (its folders aside).
+    bool SamePath() const;
     // One entry per program (Kind PathProgram), in the order of the folders.
     const std::vector<TProgramEntry>& Entries() const { return FEntries; }
     // The full path of the program that a bare name starts (with or without its extension: the
@@ -39,6 +41,8 @@ private:
         std::wstring Path;
         TFileStamp Stamp;
         std::uint64_t ListedAt = 0;
+        // On a network drive or share: listed once, its server may not answer at once.
+        bool Network = false;
         std::vector<std::wstring> Names;
     };
     void List(TFolder& folder) const;
@@ -52,6 +56,9 @@ private:
     // Each name in upper case, with and without its extension: the entry it starts.
     std::unordered_map<std::wstring, size_t> FByName;
 };
+
+// The process's PATH as it is now.
+std::wstring CurrentSearchPath();
 
 // The process's PATH and PATHEXT taken anew from the registry, as the system composes them for
 // a new logon (the machine's, then the user's, environment variables expanded): after the

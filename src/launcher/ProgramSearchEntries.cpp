@@ -33,15 +33,6 @@ std::wstring Upper(std::wstring text)
     return text;
 }
 
-// Whether a command's file is one whose icon may be asked: a path on one of the machine's own
-// drives (a server that does not answer would hold up the list).
-bool LocalCommandFile(const TTypedCommand& command)
-{
-    const std::wstring& path = command.File;
-    if (command.Kind == TCommandKind::Address || path.size() < 3 || path[1] != L':' || path[2] != L'\\') return false;
-    const wchar_t root[] = {path[0], L':', L'\\', 0};
-    return GetDriveTypeW(root) != DRIVE_REMOTE;
-}
 
 }  // namespace
 
@@ -160,7 +151,10 @@ void TProgramSearch::FindRows()
         row.Name = CommandRowText + FText;
         row.Path = FCommand.File;
         FEntries.push_back(std::move(row));
-        FIcons.push_back(LocalCommandFile(FCommand) ? NotAsked : -1);
+        // Its icon is asked for a path on the machine's own drives only: a server that does not
+        // answer would hold up the list.
+        const bool local = FCommand.Kind != TCommandKind::Address && !FSources.OnNetwork(FCommand.File);
+        FIcons.push_back(local ? NotAsked : -1);
         rows.push_back(FEntries.size() - 1);
     } else {
         FCommand = TTypedCommand();

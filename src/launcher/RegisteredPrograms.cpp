@@ -93,6 +93,13 @@ bool TRegisteredPrograms::Read(bool thorough)
     return changed;
 }
 
+std::vector<TWatchedKey> TRegisteredPrograms::WatchedKeys()
+{
+    std::vector<TWatchedKey> keys;
+    for (const TRegistryView& view : Views) keys.push_back({view.Root, AppPathsKey, view.View, true});
+    return keys;
+}
+
 bool TRegisteredPrograms::Current() const
 {
     if (!FRead || FViews.size() != ViewCount) return false;

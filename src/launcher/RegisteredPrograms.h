@@ -7,6 +7,7 @@
 #include "launcher/ProgramEntries.h"
 #include "util/FileStamp.h"
 #include "util/RecordFile.h"
+#include "win/KeyWatch.h"
 
 #include <windows.h>
 
@@ -21,6 +22,8 @@ public:
     bool Read(bool thorough);
     // Whether the three keys' stamps are those read.
     bool Current() const;
+    // The keys read, to be watched (each with its subkeys).
+    static std::vector<TWatchedKey> WatchedKeys();
     const std::vector<TProgramEntry>& Entries() const { return FEntries; }
     // The program of a registered name, given with or without ".exe"; empty when none.
     std::wstring Find(const std::wstring& name) const;

@@ -3,6 +3,7 @@
 #include "launcher/LauncherIcons.h"
 #include "launcher/RegistryReading.h"
 #include "util/RecordFile.h"
+#include "util/SearchPath.h"
 #include "util/ShellUtils.h"
 #include "win/Component.h"
 
@@ -13,6 +14,17 @@ constexpr std::uint64_t MaxCacheFileSize = 16ull * 1024 * 1024;
 
 bool IsDrivePath(const std::wstring& path) { return path.size() >= 3 && path[1] == L':' && path[2] == L'\\'; }
 bool IsUncPath(const std::wstring& path) { return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\'; }
+
+// The folder, or the nearest one above it that exists: watched for the folder to come.
+std::wstring NearestFolder(std::wstring folder)
+{
+    while (!FolderExists(folder)) {
+        const size_t slash = folder.find_last_of(L'\\');
+        if (slash == std::wstring::npos || slash < 2) break;
+        folder = RemoveBackslash(folder.substr(0, slash + 1));
+    }
+    return folder;
+}
 }  // namespace
 
 std::wstring SearchSourcesFilePath()
@@ -43,12 +55,45 @@ void TSearchSources::LoadCache()
     FTargets = std::move(targets);
 }
 
+bool TSearchSources::Unchanged()
+{
+    if (!FFolderWatch || !FKeyWatch || FFolderWatch->Blind() || FKeyWatch->Blind() || !FPath.SamePath() ||
+        GetUserDefaultUILanguage() != FWatchedLanguage)
+        return false;
+    // All the watches in one look; after a change they are begun anew, with the stamps checked.
+    return WaitForMultipleObjects(static_cast<DWORD>(FWatchHandles.size()), FWatchHandles.data(), FALSE, 0) ==
+           WAIT_TIMEOUT;
+}
+
+void TSearchSources::Watch()
+{
+    // The folders of the search path as it is now (a network folder is not watched: its server
+    // may not answer at once).
+    std::vector<std::wstring> folders;
+    for (const std::wstring& folder : SearchPathFolders(CurrentSearchPath()))
+        if (!OnNetwork(folder)) folders.push_back(NearestFolder(folder));
+    folders.push_back(TControlPanelItems::SystemFolder());
+    FFolderWatch = std::make_unique<TFolderWatch>(folders);
+    std::vector<TWatchedKey> keys = TRegisteredPrograms::WatchedKeys();
+    for (TWatchedKey& key : TControlPanelItems::WatchedKeys()) keys.push_back(std::move(key));
+    FKeyWatch = std::make_unique<TKeyWatch>(std::move(keys));
+    FWatchedLanguage = GetUserDefaultUILanguage();
+    FWatchHandles = FFolderWatch->Handles();
+    FWatchHandles.insert(FWatchHandles.end(), FKeyWatch->Handles().begin(), FKeyWatch->Handles().end());
+    if (FWatchHandles.size() > MAXIMUM_WAIT_OBJECTS) FFolderWatch.reset();
+}
+
 bool TSearchSources::Refresh()
 {
     const bool first = !FCacheRead;
+    for (UINT& type : FDriveTypes) type = 0;
     LoadCache();
+    if (!first && Unchanged()) return false;
+    // Watched from before the stamps are checked: a change while they are shows next time.
+    Watch();
     bool changed = FPath.Read();
-    changed = FRegistered.Read(false) || changed;
+    // Each registration's own stamp: a program set anew for a name leaves the key's as it was.
+    changed = FRegistered.Read(true) || changed;
     FPanelPending = !FPanel.Known() || !FPanel.Current();
     FChanged = FChanged || changed;
     if (changed || first) MakeEntries();
@@ -58,10 +103,7 @@ bool TSearchSources::Refresh()
 bool TSearchSources::ReadAhead()
 {
     bool changed = Refresh();
-    changed = FRegistered.Read(true) || changed;
     if (FPanelPending) changed = ReadPanel() || changed;
-    FChanged = FChanged || changed;
-    if (changed) MakeEntries();
     return changed;
 }
 
@@ -100,13 +142,25 @@ void TSearchSources::Save()
 
 std::wstring TSearchSources::Expand(const std::wstring& text) const { return ExpandedText(text); }
 
+bool TSearchSources::OnNetwork(const std::wstring& path) const
+{
+    if (IsUncPath(path)) return true;
+    if (!IsDrivePath(path)) return false;
+    const wchar_t letter = static_cast<wchar_t>(path[0] | 0x20);
+    if (letter < L'a' || letter > L'z') return false;
+    UINT& type = FDriveTypes[letter - L'a'];
+    if (type == 0) {
+        const wchar_t root[] = {path[0], L':', L'\\', 0};
+        type = GetDriveTypeW(root) + 1;
+    }
+    return type == DRIVE_REMOTE + 1;
+}
+
 TCommandContext::TPathKind TSearchSources::KindOf(const std::wstring& path) const
 {
-    if (IsUncPath(path)) return TPathKind::Unchecked;
-    if (!IsDrivePath(path)) return TPathKind::None;
-    const wchar_t root[] = {path[0], L':', L'\\', 0};
-    // A network drive's server may not answer at once: what is typed there is taken as it is.
-    if (GetDriveTypeW(root) == DRIVE_REMOTE) return TPathKind::Unchecked;
+    if (!IsUncPath(path) && !IsDrivePath(path)) return TPathKind::None;
+    // A network path's server may not answer at once: what is typed there is taken as it is.
+    if (OnNetwork(path)) return TPathKind::Unchecked;
     const DWORD attributes = GetFileAttributesW(ExtendedPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::None;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? TPathKind::Folder : TPathKind::File;

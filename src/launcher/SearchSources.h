@@ -2,10 +2,13 @@
 // The search's sources beside the Start menu: the programs on the search path, those registered
 // by name, the Control Panel's items, and what the Start menu's shortcuts start. They are kept
 // in a cache file between runs ("suchquellen.dat", beside the icon cache; a damaged or foreign
-// one is ignored and written anew) and checked against the stamps of their folders and keys:
-// at a new search only the stamps are asked, and a source whose stamp changed is read again,
-// except the Control Panel, whose reading takes long and waits for an idle moment (or for Enter,
-// which must act on everything). While the launcher is idle, everything is brought up to date.
+// one is ignored and written anew) and checked against the stamps of their folders and keys; a
+// source whose stamp changed is read again, except the Control Panel, whose reading takes long
+// and waits for an idle moment (or for Enter, which must act on everything). Asking a stamp costs
+// a request to the system each (under Wine several of them take milliseconds), so the folders
+// and keys are watched from the moment their stamps were checked: a new search asks only the
+// watches, in one look, and checks the stamps again only after one of them saw a change. While
+// the launcher is idle, everything is brought up to date.
 //
 // They also answer what reading a typed command needs to know of the machine.
 #include "launcher/ControlPanelItems.h"
@@ -14,6 +17,10 @@
 #include "launcher/ShortcutTargets.h"
 #include "util/TypedCommand.h"
 
+#include "win/FolderWatch.h"
+#include "win/KeyWatch.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +32,12 @@ public:
     // file: the cache file; empty keeps nothing between runs.
     explicit TSearchSources(std::wstring file);
 
-    // At a new search: the cache taken in once, and the sources whose stamps changed read
-    // again, the Control Panel's items apart (see PanelPending). True when the entries changed.
+    // At a new search: the cache taken in once, and, unless the watches saw nothing change, the
+    // sources whose stamps changed read again, the Control Panel's items apart (see
+    // PanelPending). True when the entries changed.
     bool Refresh();
-    // While idle: the same, thoroughly (every registration's own stamp), and the Control
-    // Panel's items listed where they are not known or not current. True when the entries changed.
+    // While idle: the same, and the Control Panel's items listed where they are not known or not
+    // current. True when the entries changed.
     bool ReadAhead();
     // Whether the Control Panel's items wait to be listed, and listing them now.
     bool PanelPending() const { return FPanelPending; }
@@ -44,6 +52,9 @@ public:
     // TCommandContext
     std::wstring Expand(const std::wstring& text) const override;
     TPathKind KindOf(const std::wstring& path) const override;
+    // Whether a full path lies on a network drive or share (the system asked once a drive for
+    // each new search).
+    bool OnNetwork(const std::wstring& path) const;
     std::wstring FindProgram(const std::wstring& name) const override;
     bool IsAddressScheme(const std::wstring& scheme) const override;
     const std::vector<std::wstring>& ProgramExtensions() const override { return FPath.Extensions(); }
@@ -51,6 +62,10 @@ public:
 private:
     void LoadCache();
     void MakeEntries();
+    // Whether the watches begun at the last check saw nothing change since.
+    bool Unchanged();
+    // Begins watching what the sources were read from, before their stamps are checked.
+    void Watch();
 
     std::wstring FFile;
     bool FCacheRead = false;
@@ -61,4 +76,9 @@ private:
     TControlPanelItems FPanel;
     TShortcutTargets FTargets;
     std::vector<TProgramEntry> FEntries;
+    std::unique_ptr<TFolderWatch> FFolderWatch;
+    std::unique_ptr<TKeyWatch> FKeyWatch;
+    std::vector<HANDLE> FWatchHandles;
+    LANGID FWatchedLanguage = 0;
+    mutable UINT FDriveTypes[26] = {};  // 0 not asked yet
 };

@@ -18,6 +18,8 @@ public:
     // Whether anything changed since the last call, and watches on. A folder that could not be
     // watched (missing, or no folder) counts as changed at every call: it may have come.
     bool Changed();
+    // Whether a folder could not be watched.
+    bool Blind() const { return FBlind; }
 
 private:
     std::vector<UniqueChangeNotification> FWatches;

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+using orbtest::PumpUntil;
 using orbtest::ScratchFolder;
 using orbtest::WriteFileBytes;
 
@@ -243,6 +244,30 @@ TEST(ControlPanelItems, WinesControlPanelListsItsAppletsEachWithTheItemThatOpens
     EXPECT_FALSE(TControlPanelItems().Load(damaged));
     damaged.back().back() = L"xyz0";
     EXPECT_FALSE(TControlPanelItems().Load(damaged));
+}
+
+// A search after the first asks only the watches begun at the last check: a program added to a
+// folder of the search path, a name registered and a registration set anew each show.
+TEST_F(RegisteredProgramsTest, ANewSearchSeesWhatChangedSinceTheLastOneAndReadsNothingElse)
+{
+    const std::wstring folder = Scratch.File(L"Pfad");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    SearchPathScope scope(folder + L";" + Variable(L"PATH"), L".EXE");
+    TSearchSources sources(L"");
+    sources.Refresh();
+    EXPECT_FALSE(sources.Refresh()) << "nothing changed";
+    auto finds = [&](const std::wstring& name) { return sources.FindProgram(name); };
+    EXPECT_EQ(finds(L"zqneu"), L"");
+    WriteFileBytes(folder + L"\\zqneu.exe", "x");
+    EXPECT_TRUE(PumpUntil([&] { return sources.Refresh(); }));
+    EXPECT_EQ(finds(L"zqneu"), folder + L"\\zqneu.exe");
+    SetDefault(Named, Scratch.File(L"zq-anders.exe"));
+    EXPECT_TRUE(PumpUntil([&] { return sources.Refresh(); }));
+    EXPECT_EQ(finds(L"zqanmeldung"), Scratch.File(L"zq-anders.exe"));
+    EXPECT_FALSE(sources.Refresh());
+    SetDefault(Named, Scratch.File(L"zq-dritter.exe"));
+    EXPECT_TRUE(PumpUntil([&] { return sources.Refresh(); }));
+    EXPECT_EQ(finds(L"zqanmeldung"), Scratch.File(L"zq-dritter.exe"));
 }
 
 // The cache file: what one launcher read, the next takes without reading (the Control Panel's

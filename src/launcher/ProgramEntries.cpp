@@ -51,11 +51,6 @@ int TProgramEntry::SourceOrder() const
     }
 }
 
-bool TProgramEntry::IsProgram() const
-{
-    return Kind == TEntryKind::Program || Kind == TEntryKind::PathProgram || Kind == TEntryKind::RegisteredProgram;
-}
-
 std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot)
 {
     std::vector<std::wstring> folders{RemoveBackslash(TCustomShellTreeView::RootFolderPath(treeRoot))};

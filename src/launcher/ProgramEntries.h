@@ -51,8 +51,6 @@ struct TProgramEntry {
     // and the quick links, the programs on the search path and registered by name, the Control
     // Panel.
     int SourceOrder() const;
-    // A file that the shell starts (and that a failed start leaves unrecorded).
-    bool IsProgram() const;
 };
 
 // Whether every stamp, taken at takenAt (FILETIME units), is still that of its file or folder.

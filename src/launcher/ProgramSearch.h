@@ -77,17 +77,16 @@ public:
     // The entries that the text finds, best first, and the command row last when there is one.
     int ResultCount() const { return static_cast<int>(FResults.size()); }
     const TProgramEntry& Result(int row) const { return FEntries.at(FResults.at(static_cast<size_t>(row))); }
-    // The command that the text is, as read for the command row (none without one).
-    const TTypedCommand& Command() const { return FCommand; }
     // Everything the search can find, read at its first character; and how many of those have
     // had their icon asked for.
     const std::vector<TProgramEntry>& Entries() const { return FEntries; }
     size_t IconsAsked() const;
     // The icons' pictures changed: each row asks for its icon anew when it is next drawn.
     void IconsChanged();
-    // Reads the Programs folders now, while no search is open, so that the next search finds
-    // them read (and only checks that they are unchanged); nothing when they are read already
-    // and unchanged.
+    // Reads the Programs folders and the other sources now, while no search is open, and makes
+    // the index of them, so that the next search finds them read (and only checks that they are
+    // unchanged); nothing when they are read already and unchanged. What takes long goes on
+    // while idle (IdleWorkPending).
     void ReadAhead();
     // How many times the Programs folders have been listed.
     int FolderReadings() const { return FFolderReadings; }
@@ -151,7 +150,6 @@ private:
     void GetRow(int row, TResultRow& content);
     bool FetchIcon(int row);
     int IconOf(size_t entry);
-    int CachedIconOf(size_t entry);
 
     TSearchHost& FHost;
     TSearchResultList* FList = nullptr;  // owned by the host's window

@@ -2,6 +2,7 @@
 
 #include "launcher/RegistryReading.h"
 #include "win/ComPtr.h"
+#include "win/ShellNames.h"
 
 #include <shlobj.h>
 #include <algorithm>
@@ -14,17 +15,6 @@ namespace {
 const wchar_t* const ControlPanelFolder = L"::{21EC2020-3AEA-1069-A2DD-08002B30309D}";
 const wchar_t* const ListingKind = L"panel";
 const wchar_t* const ItemKind = L"panelitem";
-
-std::wstring DisplayName(IShellFolder* folder, PCUITEMID_CHILD child, SHGDNF flags)
-{
-    STRRET name{};
-    if (FAILED(folder->GetDisplayNameOf(child, flags, &name))) return {};
-    wchar_t* text = nullptr;
-    if (FAILED(StrRetToStrW(&name, child, &text)) || !text) return {};
-    std::wstring result = text;
-    CoTaskMemFree(text);
-    return result;
-}
 
 std::wstring StampText(const TFileStamp& stamp)
 {
@@ -139,8 +129,8 @@ bool TControlPanelItems::Read()
                 PITEMID_CHILD child = nullptr;
                 while (items->Next(1, &child, nullptr) == S_OK) {
                     ChildID owned(child);
-                    const std::wstring name = DisplayName(panel.get(), child, SHGDN_NORMAL);
-                    const std::wstring parsingName = DisplayName(panel.get(), child, SHGDN_INFOLDER | SHGDN_FORPARSING);
+                    const std::wstring name = ShellDisplayName(panel.get(), child, SHGDN_NORMAL);
+                    const std::wstring parsingName = ShellDisplayName(panel.get(), child, SHGDN_INFOLDER | SHGDN_FORPARSING);
                     AbsoluteID item(ILCombine(panelId.get(), child));
                     if (name.empty() || !item) continue;
                     std::string bytes(reinterpret_cast<const char*>(item.get()), ILGetSize(item.get()));

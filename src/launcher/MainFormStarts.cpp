@@ -134,15 +134,21 @@ void TMainForm::ShowProperties(const std::wstring& path)
 
 void TMainForm::CreateEntryItems()
 {
-    N7 = CreateNamed<TMenuItem>(this, L"N7");
-    N7->SetCaption(L"-");
-    RunAs1 = CreateNamed<TMenuItem>(this, L"RunAs1");
-    RunAs1->SetCaption(L"Als Administrator ausführen");
-    FileLocation1 = CreateNamed<TMenuItem>(this, L"FileLocation1");
-    FileLocation1->SetCaption(L"Dateispeicherort öffnen");
-    Properties1 = CreateNamed<TMenuItem>(this, L"Properties1");
-    Properties1->SetCaption(L"Eigenschaften");
-    for (TMenuItem* item : {N7, RunAs1, FileLocation1, Properties1}) PopupMenu1->Items()->Add(item);
+    const struct {
+        TMenuItem** Field;
+        const wchar_t* Name;
+        const wchar_t* Caption;
+    } items[] = {
+        {&N7, L"N7", L"-"},
+        {&RunAs1, L"RunAs1", L"Als Administrator ausführen"},
+        {&FileLocation1, L"FileLocation1", L"Dateispeicherort öffnen"},
+        {&Properties1, L"Properties1", L"Eigenschaften"},
+    };
+    for (const auto& item : items) {
+        *item.Field = CreateNamed<TMenuItem>(this, item.Name);
+        (*item.Field)->SetCaption(item.Caption);
+        PopupMenu1->Items()->Add(*item.Field);
+    }
     RunAs1->OnClick = [this](TObject* s) { RunAs1Click(s); };
     FileLocation1->OnClick = [this](TObject* s) { FileLocation1Click(s); };
     Properties1->OnClick = [this](TObject* s) { Properties1Click(s); };

@@ -158,6 +158,8 @@ private:
 };
 
 void DeleteTree(const std::wstring& folder);
+// Creates a shortcut file pointing at target (the shell's own link object); false on failure.
+bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // The list's texts in order.

@@ -15,6 +15,15 @@ using EntryActions = SearchSourcesFixture;
 
 const std::wstring Explorer() { return L"\"" + WindowsFolder() + L"\\explorer.exe\""; }
 
+// The one start asked of the shell: its verb, file and parameters.
+void ExpectOneStart(const std::wstring& operation, const std::wstring& file, const std::wstring& parameters)
+{
+    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
+    EXPECT_EQ(Recorded().ShellExecutes[0].Operation, operation);
+    EXPECT_EQ(Recorded().ShellExecutes[0].File, file);
+    EXPECT_EQ(Recorded().ShellExecutes[0].Parameters, parameters);
+}
+
 TEST_F(EntryActions, CtrlShiftEnterAndCtrlShiftClickStartARowWithAdministratorRights)
 {
     RunModal([&] {
@@ -23,9 +32,7 @@ TEST_F(EntryActions, CtrlShiftEnterAndCtrlShiftClickStartARowWithAdministratorRi
         SendKeys({VK_CONTROL, VK_SHIFT, VK_RETURN});
     });
     EXPECT_FALSE(TimedOut);
-    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
-    EXPECT_EQ(Recorded().ShellExecutes[0].Operation, L"runas");
-    EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Tool + L"\"");
+    ExpectOneStart(L"runas", L"\"" + Tool + L"\"", L"");
     Restart();
     RunModal([&] {
         Type(L"zq rechnung");
@@ -36,9 +43,7 @@ TEST_F(EntryActions, CtrlShiftEnterAndCtrlShiftClickStartARowWithAdministratorRi
         Application->ProcessMessages();
     });
     EXPECT_FALSE(TimedOut);
-    ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
-    EXPECT_EQ(Recorded().ShellExecutes[0].Operation, L"runas");
-    EXPECT_EQ(Recorded().ShellExecutes[0].File, L"\"" + Bill + L"\"");
+    ExpectOneStart(L"runas", L"\"" + Bill + L"\"", L"");
 }
 
 // The menu opens on a row from the keyboard and for the row under the pointer; what it can do
@@ -104,10 +109,7 @@ TEST_F(EntryActions, EachItemOfTheRowsMenuActsOnTheRowsEntry)
         });
         EXPECT_FALSE(TimedOut);
         EXPECT_EQ(result, mrCancel);
-        ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
-        EXPECT_EQ(Recorded().ShellExecutes[0].Operation, c.Operation);
-        EXPECT_EQ(Recorded().ShellExecutes[0].File, c.File);
-        EXPECT_EQ(Recorded().ShellExecutes[0].Parameters, c.Parameters);
+        ExpectOneStart(c.Operation, c.File, c.Parameters);
         Restart();
     }
     // The properties: the system's own window; the launcher stays meanwhile.
@@ -186,10 +188,7 @@ TEST_F(EntryActions, TheWindowMenusItemsActOnTheTreesEntryAndOnlyOnAnEntry)
             c.Click();
         });
         EXPECT_FALSE(TimedOut);
-        ASSERT_EQ(Recorded().ShellExecutes.size(), 1u);
-        EXPECT_EQ(Recorded().ShellExecutes[0].Operation, c.Operation);
-        EXPECT_EQ(Recorded().ShellExecutes[0].File, c.File);
-        EXPECT_EQ(Recorded().ShellExecutes[0].Parameters, c.Parameters);
+        ExpectOneStart(c.Operation, c.File, c.Parameters);
         Restart();
     }
     RunModal([&] {

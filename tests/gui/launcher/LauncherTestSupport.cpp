@@ -45,24 +45,6 @@ std::wstring UserProgramsFolder()
     return path;
 }
 
-bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target)
-{
-    CoInitialize(nullptr);
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return false;
-    link->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
-    if (ok) {
-        ok = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-        file->Release();
-    }
-    link->Release();
-    return ok;
-}
-
 }  // namespace launchertest
 
 namespace launchertest {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the launcher's in-process tests: the program's real registry key in the test
 // prefix, emptied before and after each test, and typed access to its options.
+#include "support/TestSupport.h"
 #include "win/Form.h"
 
 #include <windows.h>
@@ -30,7 +31,7 @@ namespace launchertest {
 // The current user's Start menu Programs folder of the test prefix (no trailing backslash).
 std::wstring UserProgramsFolder();
 // Creates a shortcut file pointing at target; false on failure.
-bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
+using orbtest::CreateShortcut;
 
 }  // namespace launchertest
 

@@ -8,30 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <objbase.h>
-#include <shlobj.h>
 
 using orbtest::ScratchFolder;
 
 namespace {
-
-bool MakeShortcut(const std::wstring& linkPath, const std::wstring& target)
-{
-    CoInitialize(nullptr);
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return false;
-    link->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
-    if (ok) {
-        ok = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-        file->Release();
-    }
-    link->Release();
-    return ok;
-}
 
 std::wstring Upper(std::wstring text)
 {
@@ -61,8 +41,8 @@ TEST(ShortcutTargets, ReadAFewAtATimeKeptWithTheirStampsAndReadAgainWhenChanged)
     const std::wstring one = programs.File(L"zqeins.exe"), two = programs.File(L"zqzwei.exe");
     orbtest::WriteFileBytes(one, "MZ");
     orbtest::WriteFileBytes(two, "MZ");
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(MakeShortcut(menu.File(L"Zq " + std::to_wstring(i) + L".lnk"), one));
-    ASSERT_TRUE(MakeShortcut(menu.File(L"Zq Zwei.lnk"), two));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(orbtest::CreateShortcut(menu.File(L"Zq " + std::to_wstring(i) + L".lnk"), one));
+    ASSERT_TRUE(orbtest::CreateShortcut(menu.File(L"Zq Zwei.lnk"), two));
     orbtest::WriteFileBytes(menu.File(L"Zq Selbst.exe"), "MZ");
     orbtest::WriteFileBytes(menu.File(L"Zq Kaputt.lnk"), "no link");
     const std::vector<TProgramEntry> entries = Listed(RemoveBackslash(menu.Path()));
@@ -96,7 +76,7 @@ TEST(ShortcutTargets, ReadAFewAtATimeKeptWithTheirStampsAndReadAgainWhenChanged)
 
     // A shortcut made anew for another target has another stamp: unknown until read again.
     Sleep(20);
-    ASSERT_TRUE(MakeShortcut(menu.File(L"Zq Zwei.lnk"), one));
+    ASSERT_TRUE(orbtest::CreateShortcut(menu.File(L"Zq Zwei.lnk"), one));
     const std::vector<TProgramEntry> changed = Listed(RemoveBackslash(menu.Path()));
     EXPECT_EQ(loaded.TargetOf(Named(changed, L"Zq Zwei")), L"");
     next = 0;

@@ -11,6 +11,14 @@ namespace {
 
 std::string Show(const std::wstring& text) { return testing::PrintToString(text); }
 
+// What was learnt of each of count entries: nothing but of those given.
+std::vector<TLearntRank> LearntOf(size_t count, std::initializer_list<std::pair<size_t, TLearntRank>> of)
+{
+    std::vector<TLearntRank> all(count);
+    for (const auto& [entry, rank] : of) all[entry] = rank;
+    return all;
+}
+
 // The locale that the test program was started in, where its caller names one: the folding
 // cases then run in it (a Turkish one, where "I" is the upper case of the dotless "ı").
 TEST(SearchMatch, RunsInTheUserLocaleItWasStartedIn)
@@ -139,11 +147,7 @@ TEST(SearchMatch, LearntChoicesComeFirstThenStartsAndProgramsBeforeFolders)
         {L"Legit", L""},            // 4: the text inside the name
         {L"Git Archiv", L"", true}, // 5: a folder
     };
-    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) {
-        std::vector<TLearntRank> all(entries.size());
-        for (const auto& [entry, rank] : of) all[entry] = rank;
-        return all;
-    };
+    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) { return LearntOf(entries.size(), of); };
     struct Case {
         const char* What;
         std::vector<TLearntRank> Learnt;
@@ -187,11 +191,7 @@ TEST(SearchMatch, TheWholeNameComesFirstAndEqualRowsGoByTheirSource)
         {L"Version 2.0", L"", false, 0},    // 9
         {L"Versión 2", L"", false, 1},      // 10
     };
-    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) {
-        std::vector<TLearntRank> all(entries.size());
-        for (const auto& [entry, rank] : of) all[entry] = rank;
-        return all;
-    };
+    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) { return LearntOf(entries.size(), of); };
     struct Case {
         const char* What;
         std::wstring Typed;

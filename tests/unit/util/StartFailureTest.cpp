@@ -34,7 +34,7 @@ TEST(StartFailure, TheMessageIsThePathAndTheSystemsText)
     LocalFree(system);
     while (!expected.empty() && (expected.back() == L'\n' || expected.back() == L'\r')) expected.pop_back();
     EXPECT_EQ(StartFailureText(L"C:\\Weg\\fort.exe", ERROR_FILE_NOT_FOUND), L"C:\\Weg\\fort.exe\r\n\r\n" + expected);
-    EXPECT_EQ(StartFailureText(L"x", 0xE0001234u), L"x\r\n\r\nFehler 3758100020");
+    EXPECT_EQ(StartFailureText(L"x", 0xE0001234u), L"x\r\n\r\nFehler " + std::to_wstring(0xE0001234u));
 }
 
 }  // namespace

@@ -47,14 +47,16 @@ bool TProgramSearch::RowHasFile(int row) const
 {
     if (row < 0 || row >= ResultCount()) return false;
     const TProgramEntry& entry = Result(row);
+    // A file on the network is not asked for: its server may not answer at once.
+    auto localFile = [this](const std::wstring& path) { return !FSources.OnNetwork(path) && FileExists(path); };
     switch (entry.Kind) {
     case TEntryKind::Program:
     case TEntryKind::PathProgram:
     case TEntryKind::RegisteredProgram: return true;
-    case TEntryKind::QuickLink: return FileExists(entry.Path);
+    case TEntryKind::QuickLink: return localFile(entry.Path);
     case TEntryKind::Command:
         return (FCommand.Kind == TCommandKind::Program || FCommand.Kind == TCommandKind::Document) &&
-               FileExists(FCommand.File);
+               localFile(FCommand.File);
     default: return false;
     }
 }

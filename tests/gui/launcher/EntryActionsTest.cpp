@@ -62,6 +62,9 @@ TEST_F(EntryActions, TheRowsMenuOpensOnTheRowWithWhatItsRowAllows)
         EXPECT_EQ(keyboard.Rect.top, below.y) << "below the highlighted row";
         const std::vector<std::pair<bool, bool>> all = {{false, true}, {false, true}, {false, true}, {false, true}};
         EXPECT_EQ(keyboard.Items, all);
+        SeenMenu shiftF10 = OpenMenu(Search()->RowMenu(), [] { SendKeys({VK_SHIFT, VK_F10}); });
+        EXPECT_TRUE(shiftF10.Shown);
+        EXPECT_EQ(shiftF10.Rect.top, below.y);
         for (int i = 0; i < 4; ++i) EXPECT_FALSE(Search()->RowMenuItem(i)->Caption().empty());
         EXPECT_EQ(Search()->RowMenuItem(2)->Caption(), L"Dateispeicherort öffnen");
 

@@ -16,7 +16,11 @@
 // With IDLE, the launcher is left idle that many milliseconds after its first paint before the
 // first character, as a user pauses before typing: the launcher reads the Programs folders ahead
 // meanwhile, and the first character only checks that they are unchanged.
-//   bench_search.exe ROOT TEXT [IDLE]
+// With --without-sources the search has only the Start menu and the quick links (no programs on
+// the search path or registered, no Control Panel items, no command row), as before them; the
+// parts line then has the reading of those sources apart too, without their cache:
+//   sources: path and registered X ms, Control Panel Y ms (N entries)
+//   bench_search.exe ROOT TEXT [IDLE] [--without-sources]
 #include "controls/SearchResultList.h"
 #include "launcher/DataFolder.h"
 #include "launcher/UserFolder.h"
@@ -26,6 +30,7 @@
 #include "launcher/ProgramSearch.h"
 #include "launcher/ProgramTree.h"
 #include "launcher/QuickLinks.h"
+#include "launcher/SearchSources.h"
 #include "launcher/Startup.h"
 #include "util/SearchMatch.h"
 #include "win/Application.h"
@@ -102,12 +107,30 @@ void PrintParts(const std::wstring& root, const std::wstring& text)
                 t3 - t2, t4 - t3, index.Count(), found, (floorBefore + floorAfter) / 2);
 }
 
+// Prints the reading of the other sources apart, without a cache.
+void PrintSources()
+{
+    TSearchSources sources(L"");
+    Mark(L"sources");
+    const double t0 = NowMs();
+    sources.Refresh();
+    const double t1 = NowMs();
+    Mark(L"panel");
+    sources.ReadPanel();
+    const double t2 = NowMs();
+    Mark(L"sources-done");
+    std::printf("sources: path and registered %.2f ms, Control Panel %.2f ms (%zu entries)\n", t1 - t0, t2 - t1,
+                sources.Entries().size());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    const bool without = argc >= 4 && std::wstring(argv[argc - 1]) == L"--without-sources";
+    if (without) --argc;
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: bench_search ROOT TEXT [IDLE]\n");
+        std::fprintf(stderr, "usage: bench_search ROOT TEXT [IDLE] [--without-sources]\n");
         return 2;
     }
     const std::wstring root = argv[1], text = argv[2];
@@ -120,6 +143,7 @@ int wmain(int argc, wchar_t** argv)
             CreateSystemImageList();
             LoadLinkList();
             MainForm = new TMainForm(nullptr);
+            if (without) MainForm->SearchNeeded().SetMoreSources(false);
             HideTaskbarButton(Application->Handle());
             MainForm->SetTreeRoot(root);
             MainForm->Show();
@@ -167,6 +191,7 @@ int wmain(int argc, wchar_t** argv)
             }
             Mark(L"typed");
             PrintParts(root, text);
+            if (without) PrintSources();
             ExitSequence();
             return 0;
         });

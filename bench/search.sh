@@ -7,9 +7,15 @@
 # drawn; each further character to its list computed, painted, and with its icons; and, apart,
 # reading the Programs folders as the search reads them against the floor of that reading (the
 # same folders listed bare in the same process), with the ratio of the two medians and the
-# median of each run's ratio.
-#   bench/search.sh [--null] [--history] [--idle MS] [--also OTHER.exe] [RUNS]
+# median of each run's ratio. Each turn runs the launcher twice: with the search's other sources
+# (programs on the search path and registered by name, Control Panel items, the command row)
+# and without them, as before them; the medians of both and their ratio are printed, and the
+# reading of those sources apart (without their cache).
+#   bench/search.sh [--null] [--history] [--idle MS | --cold] [--also OTHER.exe] [RUNS]
 #                                        (default 15 runs; builds the 64-bit programs first)
+# --cold removes the sources' cache (suchquellen.dat) before each run with them: the first key
+# then reads them itself (without --idle, nothing is read ahead). Otherwise each run finds the
+# cache that the run before it wrote.
 # --also runs another build of bench_search.exe (a copy of an older one, say) in the same turns,
 # so that a change is measured against it under the same machine load; its medians are printed
 # beside this build's, with the ratio of this build's to the other's. (An older build that prints
@@ -28,11 +34,13 @@ driver=x11
 also=""
 history=""
 idle=""
+cold=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --null) driver=null; shift ;;
     --history) history=1; shift ;;
     --idle) idle="$2"; shift 2 ;;
+    --cold) cold=1; shift ;;
     --also) also="$(realpath "$2")"; shift 2 ;;
     *) break ;;
     esac
@@ -52,6 +60,8 @@ menu="$WINEPREFIX/drive_c/bench-search-menu"
 work="$(mktemp -d)"
 # The user's own folder of the launcher, below the local application data folder.
 learnt="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Local/Corvalin/Orbelle/1.0/suchverlauf.dat"
+# The sources' cache, beside the icon cache in the user's own folder.
+sources_caches=("${learnt%/*}/suchquellen.dat")
 xvfb_pid=""
 wm_pid=""
 
@@ -59,7 +69,7 @@ wine_run() { "$WINELOADER" "$@" </dev/null 9>&-; }
 
 cleanup() {
     rm -rf "$menu"
-    rm -f "$learnt"
+    rm -f "$learnt" "${sources_caches[@]}"
     wine_run reg delete 'HKCU\Software\Corvalin' /f >/dev/null 2>&1 || true
     wine_stop
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
@@ -97,10 +107,14 @@ if [ -n "$history" ]; then
     } >"$learnt"
 fi
 
-programs=("$bench/bench_search.exe")
-[ -n "$also" ] && programs+=("$also")
+# The builds that take turns: this one with the other sources, this one without them, and the
+# other one (with whatever it has).
+programs=("$bench/bench_search.exe" "$bench/bench_search.exe")
+extra=("" "--without-sources")
+[ -n "$also" ] && { programs+=("$also"); extra+=(""); }
 echo "Wine prefix: $driver display driver; $runs runs per menu; typed: \"$text\"" \
-    "; idle before the first: ${idle:-0} ms; what the search learnt: $([ -n "$history" ] && echo "1,000 texts and starts" || echo "nothing")"
+    "; idle before the first: ${idle:-0} ms; what the search learnt: $([ -n "$history" ] && echo "1,000 texts and starts" || echo "nothing")" \
+    "; the sources' cache: $([ -n "$cold" ] && echo "removed before each run" || echo "the run before's")"
 [ -n "$also" ] && echo "other build: $also"
 while read -r label top folders per; do
     rm -rf "$menu"
@@ -110,28 +124,40 @@ while read -r label top folders per; do
     # The builds take turns, so that both see the same load.
     for _ in $(seq "$runs"); do
         for i in "${!programs[@]}"; do
-            wine_run "${programs[$i]}" "$menu_windows" "$text" $idle | tr -d '\r' >>"$work/lines$i"
+            [ -n "$cold" ] && rm -f "${sources_caches[@]}"
+            wine_run "${programs[$i]}" "$menu_windows" "$text" ${idle:-0} ${extra[$i]} | tr -d '\r' >>"$work/lines$i"
         done
     done
     # "char N: computed X ms, painted Y ms, icons Z ms, rows R"
     field() { awk -v first="$2" -v f="$3" '/^char / { n = $2 + 0; if ((first && n == 1) || (!first && n > 1)) print $f }' "$1"; }
     # "parts: read X ms, index Y ms, find Z ms (E entries, F found), floor W ms"
     part() { awk -v name="$2" '/^parts:/ { for (i = 2; i < NF; ++i) if ($i == name) print $(i + 1) + 0 }' "$1"; }
+    # "sources: path and registered X ms, Control Panel Y ms (N entries)"
+    source_part() { awk -v f="$2" '/^sources:/ { print $f + 0 }' "$1"; }
     echo
     echo "== $label: $top shortcuts in the top folder, $folders folders of $per shortcuts" \
         "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
     if [ -n "$also" ]; then
-        printf '%-44s %11s %11s %7s\n' "" "this build" "other" "ratio"
+        printf '%-44s %13s %11s %7s %11s %7s\n' "" "with sources" "without" "ratio" "other" "ratio"
+    else
+        printf '%-44s %13s %11s %7s\n' "" "with sources" "without" "ratio"
     fi
     row() {
-        local label="$1" this other
-        this="$("${@:2}" "$work/lines0" | median)"
+        local label="$1" with without other
+        with="$("${@:2}" "$work/lines0" | median)"
+        without="$("${@:2}" "$work/lines1" | median)"
         if [ -n "$also" ]; then
-            other="$("${@:2}" "$work/lines1" | median)"
-            printf '%-44s %11s %11s %7s\n' "$label" "$(ms "$this")" "$(ms "$other")" "$(ratio "$this" "$other")"
+            other="$("${@:2}" "$work/lines2" | median)"
+            printf '%-44s %13s %11s %7s %11s %7s\n' "$label" "$(ms "$with")" "$(ms "$without")" \
+                "$(ratio "$with" "$without")" "$(ms "$other")" "$(ratio "$with" "$other")"
         else
-            printf '%-44s %11s\n' "$label" "$(ms "$this")"
+            printf '%-44s %13s %11s %7s\n' "$label" "$(ms "$with")" "$(ms "$without")" "$(ratio "$with" "$without")"
         fi
+    }
+    # The median of each run's ratio of the two builds' figures (the runs take turns).
+    perrun_ratio() {
+        paste <("${@:2}" "$work/lines0") <("${@:2}" "$work/lines1") | awk '$2 > 0 { printf "%.4f\n", $1 / $2 }' |
+            median | xargs -r printf '%-44s %13s\n' "$1"
     }
     first() { field "$2" 1 "$1"; }
     further() { field "$2" 0 "$1"; }
@@ -144,23 +170,13 @@ while read -r label top folders per; do
     row "apart: reading the Programs folders" parts read
     row "apart: the same folders listed bare (floor)" parts floor
     row "apart: folding and ordering the names" parts index
+    perrun_ratio "first character painted, with/without, median of each run's" first 7
+    printf '%-44s %13s\n' "apart: the sources on the path and registered" "$(ms "$(source_part "$work/lines1" 5 | median)")"
+    printf '%-44s %13s\n' "apart: the Control Panel's items" "$(ms "$(source_part "$work/lines1" 9 | median)")"
     vsfloor() { ratio "$(part "$1" read | median)" "$(part "$1" floor | median)"; }
-    # Each run's reading and floor are measured within a moment of each other: the median of the
-    # runs' ratios is less at the mercy of the load changing between runs.
-    perrun() { paste <(part "$1" read) <(part "$1" floor) | awk '$2 > 0 { printf "%.4f\n", $1 / $2 }' | median; }
-    if [ -n "$also" ]; then
-        printf '%-44s %11s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")" \
-            "$(vsfloor "$work/lines1")"
-        printf '%-44s %11s %11s\n' "reading vs floor (median of each run's)" \
-            "$(perrun "$work/lines0" | xargs -r printf '%.2f')" "$(perrun "$work/lines1" | xargs -r printf '%.2f')"
-        echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs," \
-            "other: $(grep -c '^char 1:' "$work/lines1") of $runs"
-    else
-        printf '%-44s %11s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")"
-        printf '%-44s %11s\n' "reading vs floor (median of each run's)" \
-            "$(perrun "$work/lines0" | xargs -r printf '%.2f')"
-        echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs"
-    fi
+    printf '%-44s %13s\n' "reading vs floor (ratio of the medians)" "$(vsfloor "$work/lines0")"
+    echo "runs with a result: $(grep -c '^char 1:' "$work/lines0") of $runs, without the sources:" \
+        "$(grep -c '^char 1:' "$work/lines1") of $runs$([ -n "$also" ] && echo ", other: $(grep -c '^char 1:' "$work/lines2") of $runs")"
 done <<'MENUS'
 flat 300 0 0
 nested 0 100 20

@@ -3,6 +3,7 @@
 #include "util/Clock.h"
 #include "win/Form.h"
 #include "win/ImageList.h"
+#include "win/Keyboard.h"
 
 #include <windowsx.h>
 
@@ -258,6 +259,11 @@ void TSearchResultList::WndProc(TMessage& m)
         }
         TCustomControl::WndProc(m);
         return;
+    case WM_CONTEXTMENU:
+        // A menu asked for from the keyboard opens at the highlighted row.
+        if (IsKeyboardMenu(m) && FSelected >= 0) PlaceKeyboardMenu(*this, m, RowRect(FSelected));
+        TCustomControl::WndProc(m);
+        return;
     case WM_GETOBJECT:
         if (AnswerAccessibleRows(*this, m)) return;
         TCustomControl::WndProc(m);
@@ -292,6 +298,9 @@ void TSearchResultList::MouseDown(TMouseButton button, TShiftState shift, int x,
     if (button == mbLeft) {
         FButtonDown = true;
         FPressedRow = RowAt(x, y);
+    } else if (button == mbRight && RowAt(x, y) >= 0) {
+        // The row's menu is for the row under the pointer.
+        SelectRow(RowAt(x, y), false);
     }
     TCustomControl::MouseDown(button, shift, x, y);
 }
@@ -316,7 +325,7 @@ void TSearchResultList::MouseUp(TMouseButton button, TShiftState shift, int x, i
     FPressedRow = -1;
     if (!chosen) return;
     SelectRow(row, false);
-    if (OnChoose) OnChoose(row);
+    if (OnChoose) OnChoose(row, shift);
 }
 
 void TSearchResultList::StopIconTimer()
@@ -377,7 +386,19 @@ void TSearchResultList::Paint()
         BitBlt(target, 0, rect.top, client.right, FRowHeight, dc, 0, 0, SRCCOPY);
     }
     const RECT rest{0, bottom, client.right, client.bottom};
-    if (rest.top < rest.bottom) FillRect(target, &rest, background.get());
+    if (FCount == 0 && !FEmptyText.empty()) {
+        // Nothing found: says so where the first row would be.
+        FillRect(dc, &line, background.get());
+        const int pad = Pad();
+        const COLORREF text = ColorToRGB(Font().Color());
+        DrawLine(dc, FEmptyText, RECT{line.left + 2 * pad, 0, line.right - 2 * pad, FRowHeight},
+                 Blend(ColorToRGB(Color()), text, 150));
+        BitBlt(target, 0, FRowHeight, client.right, FRowHeight, dc, 0, 0, SRCCOPY);
+        const RECT below{0, 2 * FRowHeight, client.right, client.bottom};
+        if (below.top < below.bottom) FillRect(target, &below, background.get());
+    } else if (rest.top < rest.bottom) {
+        FillRect(target, &rest, background.get());
+    }
     if (FIconsPending && !FIconTimer) FIconTimer = SetTimer(HandleIfAllocated(), IconTimer, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 

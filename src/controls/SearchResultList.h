@@ -6,7 +6,10 @@
 // highlights as a menu does: the selected row in the menu highlight colour with its name
 // underlined, the highlight following the pointer while no button is held, and a click on a row
 // chooses it. It has no menu of its own unless it is given one: a right click or the menu key on
-// it asks its parent, as on any control without a menu. A screen reader reads it as a list
+// it asks its parent, as on any control without a menu; given one, a right click highlights the
+// row under the pointer and the menu opens there, and from the keyboard it opens below the
+// highlighted row. Without rows it shows its empty text in the first row's place, dimmer. A
+// screen reader reads it as a list
 // named "Suchergebnisse" whose value is the typed text, with one item per row named by the
 // entry's name and where it lives; it hears the text change and the highlight move.
 #include "win/Accessibility.h"
@@ -35,6 +38,9 @@ public:
 
     const std::wstring& Text() const { return FText; }
     void SetText(const std::wstring& text);
+    // What shows where the rows would be when there is none ("Keine Treffer").
+    const std::wstring& EmptyText() const { return FEmptyText; }
+    void SetEmptyText(const std::wstring& text) { FEmptyText = text; }
 
     // Replaces the rows with count new ones: the first is selected and shown at the top. The
     // highlight stays on it until the pointer really moves.
@@ -47,6 +53,8 @@ public:
     // Moves the selection as the key says (Up, Down, Page Up, Page Down, Home, End); false for
     // any other key.
     bool MoveSelection(WORD key);
+    // The height of a row (and of the text line above the rows).
+    int RowHeight() const { return FRowHeight; }
     // The row shown first, and the number of rows that fit wholly below the text line.
     int TopRow() const { return FTop; }
     int VisibleRows() const;
@@ -60,8 +68,8 @@ public:
     // Asked, when the program is idle, to look up the icon of a drawn row that showed
     // IconNotAsked; true when it did (the row is drawn again).
     std::function<bool(int Row)> OnFetchIcon;
-    // A row was clicked.
-    std::function<void(int Row)> OnChoose;
+    // A row was clicked, with the keys held then (Ctrl, Shift).
+    std::function<void(int Row, TShiftState Shift)> OnChoose;
     // Whether a drawn row still waits for its icon.
     bool IconsPending() const { return FIconsPending; }
 
@@ -107,6 +115,7 @@ private:
 
     TImageList* FImages = nullptr;
     std::wstring FText;
+    std::wstring FEmptyText;
     int FCount = 0;
     int FSelected = -1;
     int FTop = 0;

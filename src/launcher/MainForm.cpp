@@ -5,6 +5,7 @@
 #include "framework/FormManager.h"
 #include "launcher/Globals.h"
 #include "launcher/LinkForm.h"
+#include "launcher/PathPrograms.h"
 #include "launcher/Pictures.h"
 #include "launcher/ProgramSearch.h"
 #include "launcher/SearchReadAhead.h"
@@ -181,6 +182,7 @@ void TMainForm::CreateMenuItems()
     Shutdown1->OnClick = [this](TObject* s) { Shutdown1Click(s); };
     ForgetSearch1->OnClick = [this](TObject* s) { ForgetSearch1Click(s); };
     CreateResidentItems();
+    CreateEntryItems();
 }
 
 void TMainForm::CreateButtons()
@@ -266,6 +268,7 @@ void TMainForm::GiveDesignData()
         L"CurrentUser1\t0\t0\t0\t0",
         L"Delete1\t0\t0\t0\t0",
         L"ForgetSearch1\t0\t0\t0\t0",
+        L"FileLocation1\t0\t0\t0\t0",
         L"FormManager1\t0\t0\t0\t0",
         L"GraphicButton1\t0\t0\t1\t0\t347\t7\t200\t256",
         L"GraphicButton2\t0\t0\t1\t0\t347\t7\t248\t208",
@@ -282,11 +285,14 @@ void TMainForm::GiveDesignData()
         L"N4\t0\t0\t0\t0",
         L"N5\t0\t0\t0\t0",
         L"N6\t0\t0\t0\t0",
+        L"N7\t0\t0\t0\t0",
         L"Open1\t0\t0\t0\t0",
         L"PopupMenu1\t0\t0\t0\t0",
         L"PopupMenu2\t0\t0\t0\t0",
+        L"Properties1\t0\t0\t0\t0",
         L"Quit1\t0\t0\t0\t0",
         L"Reboot1\t0\t0\t0\t0",
+        L"RunAs1\t0\t0\t0\t0",
         L"ShellTreeView1\t1\t1\t0\t0\t8\t173\t8\t8",
         L"Shutdown1\t0\t0\t0\t0",
         L"SmallFont1\t0\t0\t0\t0",
@@ -363,6 +369,11 @@ void TMainForm::WndProc(TMessage& m)
     if (m.Msg == WM_CONTEXTMENU && IsKeyboardMenu(m) && OpenKeyboardMenu()) return;
     TForm::WndProc(m);
     switch (m.Msg) {
+    case WM_SETTINGCHANGE:
+        // The programs started from here, and the search, take the search path anew.
+        if (m.LParam && lstrcmpiW(reinterpret_cast<LPCWSTR>(m.LParam), L"Environment") == 0)
+            TakeSearchPathFromRegistry();
+        break;
     case WM_ACTIVATE:
         if (LOWORD(m.WParam) == WA_INACTIVE && HandleAllocated() && IsWindowVisible(HandleIfAllocated()) && Tag() == 0)
             CloseLauncher();
@@ -425,6 +436,7 @@ void TMainForm::PopupMenu1Popup(TObject*)
     LargeFont1->SetChecked(FolderSize == 12);
     UpdateEditingItems();
     UpdateResidentItems();
+    UpdateEntryItems();
 }
 
 void TMainForm::EndRunForLaunch()
@@ -435,8 +447,6 @@ void TMainForm::EndRunForLaunch()
     CloseLauncher();
 }
 
-bool TMainForm::LaunchSelected() { return LaunchFile(ShellTreeView1->Path()); }
-
 TCustomShellTreeView& TMainForm::Tree() { return *ShellTreeView1; }
 
 const TStrings* TMainForm::QuickLinks() const { return LinkList; }
@@ -446,23 +456,6 @@ bool TMainForm::ActiveAndShown() const
 {
     HWND self = HandleIfAllocated();
     return self && IsWindowVisible(self) && IsWindowEnabled(self) && GetActiveWindow() == self;
-}
-
-bool TMainForm::LaunchFile(const std::wstring& path)
-{
-    if (!FileExists(path)) return false;
-    EndRunForLaunch();
-    OpenQuoted(HandleIfAllocated(), path);
-    RecordLaunchedProgram(path);
-    FLearning->RecordStart(path);
-    return true;
-}
-
-void TMainForm::LaunchQuickLink(const std::wstring& path)
-{
-    EndRunForLaunch();
-    OpenQuoted(HandleIfAllocated(), path);
-    FLearning->RecordStart(path);
 }
 
 void TMainForm::ForgetSearch1Click(TObject*)
@@ -494,7 +487,7 @@ void TMainForm::ShellTreeView1Click(TObject*)
     LaunchSelected();
 }
 
-void TMainForm::ShellTreeView1KeyDown(TObject*, WORD& Key, TShiftState)
+void TMainForm::ShellTreeView1KeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
     // A menu works without a mouse: Enter acts as a click on the highlighted entry, Esc closes.
     if (Key == VK_ESCAPE) {
@@ -506,7 +499,8 @@ void TMainForm::ShellTreeView1KeyDown(TObject*, WORD& Key, TShiftState)
     Key = 0;
     TTreeNode* node = ShellTreeView1->Selected();
     if (!node || Tag() != 0) return;
-    if (LaunchSelected()) return;
+    // Ctrl+Shift+Enter starts the entry with administrator rights.
+    if (LaunchSelected((Shift & ssCtrl) && (Shift & ssShift))) return;
     if (node->Expanded()) node->Collapse(false);
     else node->Expand(false);
 }
@@ -528,14 +522,6 @@ void TMainForm::PopupQuickLinks(POINT at)
 {
     FillQuickLinkMenu(*PopupMenu2, [this](TObject* s) { LinkItemClick(s); });
     PopupMenu2->Popup(at.x, at.y);
-}
-
-void TMainForm::LinkItemClick(TObject* Sender)
-{
-    std::wstring path;
-    if (!QuickLinkPathOfItem(*PopupMenu2, dynamic_cast<TMenuItem*>(Sender), path)) return;
-    OpenQuoted(HandleIfAllocated(), path);
-    FLearning->RecordStart(path);
 }
 
 void TMainForm::LinkClick(TObject*)

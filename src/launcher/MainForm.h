@@ -66,6 +66,13 @@ public:
     TMenuItem* N6;
     TMenuItem* WindowsKey1;
     TMenuItem* Quit1;
+    // What can be done with the tree's selected entry, at the end of PopupMenu1 and enabled only
+    // when the selected node is a file: "Als Administrator ausführen", "Dateispeicherort
+    // öffnen", "Eigenschaften".
+    TMenuItem* N7;
+    TMenuItem* RunAs1;
+    TMenuItem* FileLocation1;
+    TMenuItem* Properties1;
 
     // Sets the program tree's root ("rfPrograms" or "rfCommonPrograms").
     void SetTreeRoot(const std::wstring& root);
@@ -106,12 +113,14 @@ public:
     // Typing finds a program (TProgramSearch): the window sees every key before its controls.
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void FormKeyPress(TObject* Sender, wchar_t& Key);
-    // The search; null until a character has been typed.
+    // The search; null until a character has been typed (or the folders were read ahead), and
+    // the search made when it is first needed.
     TProgramSearch* Search() const { return FSearch.get(); }
+    TProgramSearch& SearchNeeded();
     // The pictures of the tree's and the search's icons, with the icon cache; owned by the window.
     TLauncherIcons* Icons() const { return FIcons; }
-    // Writes the icon cache file when it changed (at the end of a run).
-    void SaveIcons();
+    // Writes the icon cache file and the search's sources when they changed (at the end of a run).
+    void SaveCaches();
     // What the search learnt (the entries chosen for a text, how often each was started), kept
     // for the run; "Suchverlauf löschen" forgets it and writes the file at once (a warning when
     // that fails). Written at the end of the run.
@@ -155,6 +164,12 @@ public:
     void WindowsKey1Click(TObject* Sender);
     void Quit1Click(TObject* Sender);
 
+    // The tree's selected entry started with administrator rights, its folder opened with it
+    // selected, its properties shown.
+    void RunAs1Click(TObject* Sender);
+    void FileLocation1Click(TObject* Sender);
+    void Properties1Click(TObject* Sender);
+
     // For a launcher that stays between runs (TResident). The user label: the user's name, an
     // empty line, the computer's name, as asked of the system now.
     void ShowUserNames();
@@ -176,6 +191,8 @@ private:
     void CreateButtons();
     void CreateResidentItems();
     void UpdateResidentItems();
+    void CreateEntryItems();
+    void UpdateEntryItems();
     void GiveDesignData();
     // The user picture and the two glyphs, at the window's density.
     void DrawPictures();
@@ -184,7 +201,15 @@ private:
     void PrepareTreeLook();
     // Starts the selected entry through the shell and ends the run (a click or Enter on an
     // entry); false when the selection is no file.
-    bool LaunchSelected();
+    bool LaunchSelected(bool elevated = false);
+    // Starts a file as a click on a tree entry does and ends the run; NotStarted when no file is
+    // there. A start that the shell reports failed is shown, and neither joins the quick links
+    // nor counts as started.
+    TStartResult LaunchFile(const std::wstring& path, bool elevated = false);
+    // Starts a quick link as the quick-link menu starts it, and ends the run the same way.
+    TStartResult LaunchQuickLink(const std::wstring& path, bool elevated);
+    // The start is made; what the shell answered decides what is recorded.
+    TStartResult Started(const std::wstring& path, DWORD error);
     // Editing: whether the tree's root is selected, a node's shell item, the tree read anew,
     // and the context menu's check marks and enabled items of editing.
     bool RootSelected() const;
@@ -194,19 +219,18 @@ private:
     // Hides the window and ends the run, before something is started.
     void EndRunForLaunch();
 
-    // What the search sees of the window (TSearchHost). A file starts as a click on a tree
-    // entry starts it and ends the run; false when no file is there. A quick link starts as the
-    // quick-link menu starts it, and the run ends the same way.
+    // What the search sees of the window (TSearchHost).
     TWinControl& Window() override { return *this; }
     TCustomShellTreeView& Tree() override;
     const TStrings* QuickLinks() const override;
     TImageList* Images() const override;
-    int IconOf(const std::wstring& path, bool plainFolder) override;
-    int CachedIconOf(const std::wstring& path, bool plainFolder) override;
+    int IconOf(const TProgramEntry& entry) override;
+    int CachedIconOf(const TProgramEntry& entry) override;
     bool ActiveAndShown() const override;
     bool CommandUnderWay() const override { return Tag() != 0; }
-    bool LaunchFile(const std::wstring& path) override;
-    void LaunchQuickLink(const std::wstring& path) override;
+    TStartResult Launch(const TFoundStart& start) override;
+    void OpenFileLocation(const std::wstring& path) override;
+    void ShowProperties(const std::wstring& path) override;
 
     // The keyboard and screen readers: the focus starts in the tree, the picture buttons get
     // their names and tips, and a context menu asked for from the keyboard on a button opens
@@ -223,8 +247,6 @@ private:
     // The pictures: the first component made, so that it is freed after every control that
     // draws them.
     void CreateIcons();
-    // The search, made when first needed: at the first key, or to read ahead.
-    TProgramSearch& SearchNeeded();
     void CreateSearchReadAhead();
 
     std::unique_ptr<TProgramSearch> FSearch;

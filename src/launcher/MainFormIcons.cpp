@@ -15,20 +15,25 @@ void TMainForm::CreateIcons()
     };
 }
 
-void TMainForm::SaveIcons() { FIcons->Save(); }
+void TMainForm::SaveCaches()
+{
+    FIcons->Save();
+    if (FSearch) FSearch->SaveSources();
+}
 
 TImageList* TMainForm::Images() const { return FIcons->Images(); }
 
 namespace {
-TIconSubject SubjectOf(const std::wstring& path, bool plainFolder)
+TIconSubject SubjectOf(const TProgramEntry& entry)
 {
-    return plainFolder ? TIconSubject::OfPlainFolder(path) : TIconSubject::OfPath(path);
+    // A shell item of no file is asked by its item ID list, and no file's change makes its
+    // picture stale.
+    if (entry.Kind == TEntryKind::ControlPanelItem)
+        return TIconSubject{entry.Path, L"", entry.Path, reinterpret_cast<PCIDLIST_ABSOLUTE>(entry.Item.data())};
+    return entry.PlainFolder ? TIconSubject::OfPlainFolder(entry.Path) : TIconSubject::OfPath(entry.Path);
 }
 }  // namespace
 
-int TMainForm::IconOf(const std::wstring& path, bool plainFolder) { return FIcons->IconOf(SubjectOf(path, plainFolder)); }
+int TMainForm::IconOf(const TProgramEntry& entry) { return FIcons->IconOf(SubjectOf(entry)); }
 
-int TMainForm::CachedIconOf(const std::wstring& path, bool plainFolder)
-{
-    return FIcons->Cached(SubjectOf(path, plainFolder));
-}
+int TMainForm::CachedIconOf(const TProgramEntry& entry) { return FIcons->Cached(SubjectOf(entry)); }

@@ -40,6 +40,17 @@ std::wstring EntryKey(const std::wstring& folder, const std::wstring& name)
 }
 }  // namespace
 
+int TProgramEntry::SourceOrder() const
+{
+    switch (Kind) {
+    case TEntryKind::PathProgram:
+    case TEntryKind::RegisteredProgram: return 1;
+    case TEntryKind::ControlPanelItem: return 2;
+    case TEntryKind::Command: return 3;
+    default: return 0;
+    }
+}
+
 std::vector<std::wstring> SearchedProgramsFolders(const std::wstring& treeRoot)
 {
     std::vector<std::wstring> folders{RemoveBackslash(TCustomShellTreeView::RootFolderPath(treeRoot))};
@@ -78,7 +89,10 @@ bool TProgramEntryLister::List(const std::wstring& path, TListing& listing)
         if (length == 11 && CompareStringOrdinal(name, 11, L"desktop.ini", 11, TRUE) == CSTR_EQUAL)
             listing.HasDesktopIni = true;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
-        listing.Items.push_back({listing.Names.size(), length, data.dwFileAttributes});
+        listing.Items.push_back({listing.Names.size(), length, data.dwFileAttributes,
+                                 (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                                 (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     data.ftLastWriteTime.dwLowDateTime});
         listing.Names.append(name, length);
     } while (FindNextFileW(find.get(), &data));
     // Names inside the folder may come from its desktop.ini, read after this.
@@ -145,6 +159,7 @@ void TProgramEntryLister::AddItems(const std::wstring& path, const std::wstring&
         entry.Name = std::move(name);
         entry.Folder = folder;
         entry.Path = std::move(full);
+        entry.Stamp = TFileStamp{true, item.Size, item.LastWrite};
         FEntries.push_back(std::move(entry));
     }
 }

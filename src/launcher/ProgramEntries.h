@@ -1,7 +1,9 @@
 #pragma once
 // What typing in the launcher finds: the entries and folders below the Start menu's Programs
-// folders and the quick links. The folders are read by plain directory listing when a search
-// first needs them, and everything is named as the program tree names it.
+// folders and the quick links (listed here), the programs on the search path, those registered
+// by name and the Control Panel's items (each listed by a lister of its own, SearchSources), and
+// the typed text itself when it is a command. The folders are read by plain directory listing
+// when a search first needs them, and everything is named as the program tree names it.
 #include "util/FileStamp.h"
 #include "win/ShellNames.h"
 
@@ -13,20 +15,42 @@
 
 class TStrings;
 
-enum class TEntryKind { Program, Folder, QuickLink };
+enum class TEntryKind {
+    Program,           // an entry of the Start menu
+    Folder,            // a folder of the Start menu
+    QuickLink,
+    PathProgram,       // a program on the search path
+    RegisteredProgram, // a program registered by name (App Paths)
+    ControlPanelItem,
+    Command,           // the typed text, run as the run box runs it
+};
 
 struct TProgramEntry {
     TEntryKind Kind = TEntryKind::Program;
-    // As the tree shows it; a quick link's name.
+    // As the tree shows it; a quick link's name; a program's file name (or registered name); a
+    // Control Panel item's name.
     std::wstring Name;
-    // Where it lives: the folders between the Programs folder and the entry, named as the tree
-    // names them and joined by "\"; empty at the top of the Programs folder and for quick links.
+    // Where it lives, searched with the name: the folders between the Programs folder and the
+    // entry, named as the tree names them and joined by "\"; empty at the top of the Programs
+    // folder, for quick links and for programs on the search path.
     std::wstring Folder;
-    // The file or folder; a quick link's path.
+    // Where it lives as the row shows it when that is not Folder: the folder of a program on
+    // the search path, a word for a quick link or a Control Panel item.
+    std::wstring Location;
+    // The file or folder; a quick link's path; a Control Panel item's name as the shell parses it.
     std::wstring Path;
+    // A Control Panel item's absolute item ID list, as the shell opens it.
+    std::string Item;
     // A folder without a desktop.ini, which shows the shell's one folder icon.
     bool PlainFolder = false;
+    // A Start menu file's size and last write time as its folder's listing gave them: what tells
+    // that a shortcut's target, once read, still holds.
+    TFileStamp Stamp;
     bool IsFolder() const { return Kind == TEntryKind::Folder; }
+    // Where it comes from, for the order of rows alike otherwise (TSearchIndex): the Start menu
+    // and the quick links, the programs on the search path and registered by name, the Control
+    // Panel.
+    int SourceOrder() const;
 };
 
 // Whether every stamp, taken at takenAt (FILETIME units), is still that of its file or folder.
@@ -71,6 +95,7 @@ private:
     struct TListed {
         size_t NameStart, NameLength;
         DWORD Attributes;
+        std::uint64_t Size, LastWrite;
     };
     struct TListing {
         std::wstring Names;

@@ -16,7 +16,8 @@ namespace {
 constexpr int NotAsked = TResultRow::IconNotAsked;
 // No name is typed this long; the cap bounds what a held-down key costs each search.
 constexpr size_t MaxTextLength = 256;
-const wchar_t* const QuickLinkLocation = L"Quick link";
+// What the idle reading waits between its turns.
+constexpr unsigned IdleTurnInterval = 30;
 
 bool IsControlChar(wchar_t ch) { return ch < 0x20 || ch == 0x7F; }
 
@@ -31,7 +32,13 @@ std::wstring NodePath(TTreeNode* node)
 
 }  // namespace
 
-TProgramSearch::TProgramSearch(TSearchHost& host) : FHost(host), FPlainFolderIcon(NotAsked) {}
+TProgramSearch::TProgramSearch(TSearchHost& host)
+    : FHost(host), FSources(SearchSourcesFilePath()), FIdleTimer(nullptr), FPlainFolderIcon(NotAsked)
+{
+    FIdleTimer.SetEnabled(false);
+    FIdleTimer.SetInterval(IdleTurnInterval);
+    FIdleTimer.OnTimer = [this](TObject*) { DoIdleWork(); };
+}
 
 TProgramSearch::~TProgramSearch() = default;
 
@@ -78,7 +85,7 @@ void TProgramSearch::KeyDown(WORD& key, TShiftState shift)
         FList->MoveSelection(key);
         break;
     case VK_RETURN:
-        Choose(FList->Selected());
+        Choose(FList->Selected(), (shift & ssCtrl) && (shift & ssShift));
         break;
     case VK_BACK:
         Backspace();
@@ -133,60 +140,9 @@ void TProgramSearch::Backspace()
 void TProgramSearch::SetText(const std::wstring& text)
 {
     FText = text;
-    FResults = FIndex.Find(FText, Learnt(FText));
+    FindRows();
     FList->SetText(FText);
-    FList->SetRowCount(static_cast<int>(FResults.size()));
-}
-
-void TProgramSearch::ReadAhead()
-{
-    if (!FActive) ReadFolders();
-}
-
-void TProgramSearch::ReadFolders()
-{
-    // Both Programs folders, whichever of them the tree shows.
-    const std::vector<std::wstring> folders = SearchedProgramsFolders(FHost.TreeRoot());
-    if (FFoldersRead && folders == FReadFolders && StampsCurrent(FReadStamps, FReadAt)) {
-        FEntries.resize(FFolderEntries);
-        return;
-    }
-    FReadAt = FileTimeNow();
-    ++FFolderReadings;
-    TProgramEntryLister lister;
-    for (size_t i = 0; i < folders.size(); ++i) lister.AddProgramsFolder(folders[i], i == 0);
-    FEntries = std::move(lister.Entries());
-    FFolderEntries = FEntries.size();
-    FReadStamps = lister.Stamps();
-    FReadFolders = folders;
-    FFoldersRead = true;
-}
-
-void TProgramSearch::ReadEntries()
-{
-    ReadFolders();
-    // The quick links are the launcher's own, taken anew after the folders' entries.
-    TProgramEntryLister links;
-    links.Entries().swap(FEntries);
-    if (const TStrings* list = FHost.QuickLinks()) links.AddQuickLinks(*list);
-    FEntries.swap(links.Entries());
-    FIcons.assign(FEntries.size(), NotAsked);
-    FPlainFolderIcon = NotAsked;
-    FIndex.Assign(FEntries);
-    MatchLearnt();
-}
-
-void TProgramSearch::MatchLearnt()
-{
-    FLearnt.Assign(FHost.Learning().History(), FEntries.size(),
-                   [this](size_t i) -> const std::wstring& { return FEntries[i].Path; });
-}
-
-std::vector<TLearntRank> TProgramSearch::Learnt(const std::wstring& text) { return FLearnt.For(FIndex.LearntKey(text)); }
-
-void TProgramSearch::LearnChoice(const TProgramEntry& entry)
-{
-    FHost.Learning().RecordChoice(FIndex.LearntKey(FText), entry.Path);
+    FList->SetRowCount(ResultCount());
 }
 
 void TProgramSearch::FollowTree()
@@ -208,7 +164,9 @@ void TProgramSearch::Open(const std::wstring& text)
         FList->SetParent(&window);
         FList->OnGetRow = [this](int row, TResultRow& content) { GetRow(row, content); };
         FList->OnFetchIcon = [this](int row) { return FetchIcon(row); };
-        FList->OnChoose = [this](int row) { Choose(row); };
+        FList->OnChoose = [this](int row, TShiftState shift) { Choose(row, (shift & ssCtrl) && (shift & ssShift)); };
+        FList->SetEmptyText(L"Keine Treffer");
+        CreateRowMenu(&window);
     }
     FollowTree();
     FFocusBefore = GetFocus();
@@ -245,26 +203,41 @@ void TProgramSearch::Close()
         tree.SetFocus();
 }
 
-void TProgramSearch::Choose(int row)
+void TProgramSearch::Choose(int row, bool elevated)
 {
     // A drag or a command of the launcher under way: nothing starts, as in the tree.
-    if (row < 0 || row >= ResultCount() || FHost.CommandUnderWay()) return;
+    if (FHost.CommandUnderWay()) return;
+    // Enter acts on everything the text finds, what is still read while idle included.
+    row = CompleteRows(row);
+    if (row < 0 || row >= ResultCount()) return;
     const TProgramEntry entry = Result(row);
+    TFoundStart start;
+    start.Path = entry.Path;
+    start.Elevated = elevated;
     switch (entry.Kind) {
-    case TEntryKind::Program:
-        // An entry removed since the list was read starts nothing; the search stays open.
-        if (FHost.LaunchFile(entry.Path)) LearnChoice(entry);
-        break;
-    case TEntryKind::QuickLink:
-        FHost.LaunchQuickLink(entry.Path);
-        LearnChoice(entry);
-        break;
     case TEntryKind::Folder:
         LearnChoice(entry);
         Close();
         ShowFolder(entry.Path);
+        return;
+    case TEntryKind::Program:
+    case TEntryKind::PathProgram:
+    case TEntryKind::RegisteredProgram: start.Kind = TFoundStart::File; break;
+    case TEntryKind::QuickLink: start.Kind = TFoundStart::QuickLink; break;
+    case TEntryKind::ControlPanelItem:
+        start.Kind = TFoundStart::ShellItem;
+        start.Item = entry.Item;
+        break;
+    case TEntryKind::Command:
+        start.Kind = TFoundStart::Command;
+        start.Path = FCommand.File;
+        start.Parameters = FCommand.Parameters;
+        start.Address = FCommand.Kind == TCommandKind::Address;
         break;
     }
+    // An entry removed since the list was read starts nothing, and the search stays open; a
+    // failed start is not learnt, nor is a command (it is no entry to find again).
+    if (FHost.Launch(start) == TStartResult::Started && entry.Kind != TEntryKind::Command) LearnChoice(entry);
 }
 
 void TProgramSearch::ShowFolder(const std::wstring& path)
@@ -295,46 +268,3 @@ void TProgramSearch::ShowFolder(const std::wstring& path)
     if (tree.CanFocus() && GetActiveWindow() == FHost.Window().HandleIfAllocated()) tree.SetFocus();
 }
 
-void TProgramSearch::GetRow(int row, TResultRow& content)
-{
-    if (row < 0 || row >= ResultCount()) return;
-    const size_t index = FResults[static_cast<size_t>(row)];
-    const TProgramEntry& entry = FEntries[index];
-    content.Name = entry.Name;
-    content.Location = entry.Kind == TEntryKind::QuickLink ? QuickLinkLocation : entry.Folder;
-    // An icon that the cache holds is drawn with the row, without waiting for the shell.
-    if (FIcons[index] == NotAsked) {
-        const int cached = FHost.CachedIconOf(entry.Path, entry.PlainFolder);
-        if (cached >= 0) FIcons[index] = cached;
-    }
-    content.Icon = FIcons[index];
-}
-
-void TProgramSearch::IconsChanged()
-{
-    FIcons.assign(FIcons.size(), NotAsked);
-    FPlainFolderIcon = NotAsked;
-    if (FList) FList->Invalidate();
-}
-
-bool TProgramSearch::FetchIcon(int row)
-{
-    if (row < 0 || row >= ResultCount()) return false;
-    const size_t index = FResults[static_cast<size_t>(row)];
-    if (FIcons[index] != NotAsked) return false;
-    IconOf(index);
-    return true;
-}
-
-int TProgramSearch::IconOf(size_t index)
-{
-    if (FIcons[index] != NotAsked) return FIcons[index];
-    const TProgramEntry& entry = FEntries[index];
-    int icon;
-    // Every folder without a desktop.ini has the shell's one folder icon: asked once.
-    if (entry.PlainFolder && FPlainFolderIcon != NotAsked) icon = FPlainFolderIcon;
-    else icon = FHost.IconOf(entry.Path, entry.PlainFolder);
-    if (entry.PlainFolder) FPlainFolderIcon = icon;
-    FIcons[index] = icon;
-    return icon;
-}

@@ -128,11 +128,11 @@ void StartupPhaseB()
 }
 
 namespace {
-// The icon cache goes with the window that drew the icons. A start whose data folder was
-// abandoned writes nothing: the folder failed its probe.
+// The icon cache (and the search's sources beside it) go with the window that drew the icons.
+// A start whose data folder was abandoned writes nothing: the folder failed its probe.
 void SaveIconCache()
 {
-    if (MainForm && StartupOk) MainForm->SaveIcons();
+    if (MainForm && StartupOk) MainForm->SaveCaches();
 }
 
 void SaveLearning()

@@ -1,13 +1,15 @@
 #include "launcher/SystemCommands.h"
 
 #include "util/ShellUtils.h"
+#include "util/StartFailure.h"
 #include "win/Handles.h"
 #include "win/SideEffects.h"
 
-void OpenQuoted(HWND owner, const std::wstring& path)
+DWORD OpenQuoted(HWND owner, const std::wstring& path)
 {
     std::wstring quoted = L"\"" + path + L"\"";
-    SideEffects().ShellExecuteFn(owner, L"open", quoted.c_str(), nullptr, nullptr, SW_SHOW);
+    HINSTANCE result = SideEffects().ShellExecuteFn(owner, L"open", quoted.c_str(), nullptr, nullptr, SW_SHOW);
+    return ErrorOfShellExecute(reinterpret_cast<INT_PTR>(result));
 }
 
 namespace {

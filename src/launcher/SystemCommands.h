@@ -8,8 +8,10 @@
 
 // Opens the path through the shell as every launch of the launcher does: "open" on the path in
 // double quotes (so blanks and commas stay one file name), no parameters, no working
-// directory, SW_SHOW. The result is not examined.
-void OpenQuoted(HWND owner, const std::wstring& path);
+// directory, SW_SHOW. The start is made whatever comes of it; what the shell answered is given
+// back, as the system's error number (0 when it started), for the caller to record the start
+// or not.
+DWORD OpenQuoted(HWND owner, const std::wstring& path);
 
 // The tools of the side buttons: the file handed to the shell and its parameters (null for
 // none).

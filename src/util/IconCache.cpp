@@ -1,6 +1,7 @@
 #include "util/IconCache.h"
 
 #include "util/AtomicFile.h"
+#include "util/ByteFields.h"
 #include "util/FileStamp.h"
 
 #include <windows.h>
@@ -17,58 +18,6 @@ constexpr std::size_t ChecksumFrom = 16;
 constexpr std::size_t MaxPathUnits = 32767;
 constexpr int MaxSide = 256;
 constexpr std::uint64_t TicksPerDay = 24ull * 60 * 60 * 10000000;
-
-
-void PutU16(std::string& out, std::uint16_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-
-void PutU32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void PutU64(std::string& out, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void SetU32(std::string& out, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// Reads little-endian numbers from the bytes; once a read would pass the end, every further
-// read fails too.
-class Reader {
-public:
-    Reader(const std::string& bytes, std::size_t at) : FBytes(bytes), FAt(at) {}
-    bool Ok() const { return FOk; }
-    std::size_t Left() const { return FOk ? FBytes.size() - FAt : 0; }
-    std::uint64_t Number(int size)
-    {
-        if (!FOk || Left() < static_cast<std::size_t>(size)) {
-            FOk = false;
-            return 0;
-        }
-        std::uint64_t v = 0;
-        for (int i = 0; i < size; ++i)
-            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(FBytes[FAt + static_cast<std::size_t>(i)]))
-                 << (8 * i);
-        FAt += static_cast<std::size_t>(size);
-        return v;
-    }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Number(2)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Number(4)); }
-    std::uint64_t U64() { return Number(8); }
-
-private:
-    const std::string& FBytes;
-    std::size_t FAt;
-    bool FOk = true;
-};
 
 }  // namespace
 
@@ -226,7 +175,7 @@ IconCacheRead TIconCache::Decode(const std::string& bytes)
     if (bytes.size() < sizeof(Magic) || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0)
         return IconCacheRead::Foreign;
     if (bytes.size() < HeaderSize) return IconCacheRead::Damaged;
-    Reader header(bytes, sizeof(Magic));
+    TByteReader header(bytes, sizeof(Magic));
     if (header.U32() != IconCacheVersion) return IconCacheRead::OtherVersion;
     if (header.U32() != Crc32(bytes.data() + ChecksumFrom, bytes.size() - ChecksumFrom)) return IconCacheRead::Damaged;
     const int width = header.U16(), height = header.U16();
@@ -237,7 +186,7 @@ IconCacheRead TIconCache::Decode(const std::string& bytes)
     const std::size_t pixels = PixelCount();
     if (header.Left() / 4 / pixels < pictures) return IconCacheRead::Damaged;
 
-    Reader r(bytes, HeaderSize);
+    TByteReader r(bytes, HeaderSize);
     std::vector<TIconPixels> read(pictures, TIconPixels(pixels));
     for (TIconPixels& picture : read)
         for (std::uint32_t& pixel : picture) pixel = r.U32();

@@ -161,6 +161,31 @@ TSearchRank TSearchText::Rank(std::wstring_view name, const std::vector<bool>& w
     return weakest;
 }
 
+namespace {
+// Where a folded name's extension begins ("cmd.exe" at the dot): after its last dot, one to five
+// letters and digits, the first a letter, and something before it; npos when it has none.
+size_t ExtensionStart(std::wstring_view name)
+{
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring_view::npos || dot == 0 || name.size() - dot - 1 < 1 || name.size() - dot - 1 > 5)
+        return std::wstring_view::npos;
+    for (size_t i = dot + 1; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        const bool letter = c >= L'a' && c <= L'z';
+        if (!letter && !(i > dot + 1 && c >= L'0' && c <= L'9')) return std::wstring_view::npos;
+    }
+    return dot;
+}
+}  // namespace
+
+bool TSearchText::IsWholeName(std::wstring_view name) const
+{
+    if (FWhole.empty()) return false;
+    if (name == FWhole) return true;
+    const size_t extension = ExtensionStart(name);
+    return extension != std::wstring_view::npos && name.substr(0, extension) == FWhole;
+}
+
 // ---- TSearchIndex ----
 
 void TSearchIndex::Assign(size_t count, const std::function<TEntryRef(size_t)>& entry)
@@ -187,6 +212,7 @@ void TSearchIndex::Assign(size_t count, const std::function<TEntryRef(size_t)>& 
         item.Folder = FFolders.size() - 1;
         item.Order = 0;
         item.IsFolder = e.IsFolder;
+        item.Source = e.Source;
         FItems.push_back(item);
     }
     // NaturalCompare leaves texts equal whose runs agree as far as the shorter one goes ("a" and
@@ -215,28 +241,36 @@ std::vector<size_t> TSearchIndex::Find(const std::wstring& typed, const std::vec
     TSearchText text(FFolder, typed);
     if (text.Empty()) return found;
     const std::wstring_view names(FNames);
-    std::vector<std::pair<int, size_t>> keyed;  // rank and position, per entry found
+    struct TKeyed {
+        int Rank;
+        bool Whole;  // the whole name is the text
+        size_t Entry;
+    };
+    std::vector<TKeyed> keyed;
     for (size_t i = 0; i < FItems.size(); ++i) {
         const TItem& item = FItems[i];
-        TSearchRank rank = text.Rank(names.substr(item.NameStart, item.NameLength), FWordStarts, item.NameStart,
-                                     FFolders[item.Folder]);
-        if (rank != srNone) keyed.emplace_back(static_cast<int>(rank), i);
+        const std::wstring_view name = names.substr(item.NameStart, item.NameLength);
+        TSearchRank rank = text.Rank(name, FWordStarts, item.NameStart, FFolders[item.Folder]);
+        if (rank != srNone) keyed.push_back({static_cast<int>(rank), rank == srNameStart && text.IsWholeName(name), i});
     }
     const TLearntRank never;
     const bool anyLearnt = learnt.size() == FItems.size();
     auto learntOf = [&](size_t i) -> const TLearntRank& { return anyLearnt ? learnt[i] : never; };
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        const TLearntRank &la = learntOf(a.second), &lb = learntOf(b.second);
+    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+        // The name typed whole comes first, before any choice learnt for a longer one.
+        if (a.Whole != b.Whole) return a.Whole;
+        const TLearntRank &la = learntOf(a.Entry), &lb = learntOf(b.Entry);
         // Entries chosen before come first, whatever their rank.
         if (la.Chosen != lb.Chosen) return la.Chosen > lb.Chosen;
         if (la.LastChosen != lb.LastChosen) return la.LastChosen > lb.LastChosen;
-        if (a.first != b.first) return a.first < b.first;
+        if (a.Rank != b.Rank) return a.Rank < b.Rank;
         if (la.Started != lb.Started) return la.Started > lb.Started;
-        const TItem &ia = FItems[a.second], &ib = FItems[b.second];
+        const TItem &ia = FItems[a.Entry], &ib = FItems[b.Entry];
+        if (ia.Source != ib.Source) return ia.Source < ib.Source;
         if (ia.IsFolder != ib.IsFolder) return ib.IsFolder;
         return ia.Order < ib.Order;
     });
     found.reserve(keyed.size());
-    for (const auto& k : keyed) found.push_back(k.second);
+    for (const TKeyed& k : keyed) found.push_back(k.Entry);
     return found;
 }

@@ -14,11 +14,14 @@
 // The whole text (its words joined by one blank) ranks the same way against the name when that
 // is better, so that "visual studio" puts "Visual Studio Code" before "Studio Visual".
 //
-// What the search learnt of the user's choices goes before the rank: an entry chosen for texts
+// An entry whose whole name is the typed text (its words joined by one blank; letter case,
+// accents and the name's extension, such as ".exe", not counted) comes before every other. Then
+// what the search learnt of the user's choices goes before the rank: an entry chosen for texts
 // related to the typed one comes first, the more often chosen before the less often, and of
 // equal counts the more recently chosen. Among the rest, entries of one rank go in this order:
-// those started more often before those started less often or never, programs before folders,
-// and then the natural order of their names (NaturalCompare).
+// those started more often before those started less often or never, then by their source
+// (the Start menu's before the programs on the search path, those before the Control Panel's),
+// programs before folders, and then the natural order of their names (NaturalCompare).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -72,6 +75,8 @@ public:
     // The same for a folded name whose word starts begin at wordStarts[startsAt].
     TSearchRank Rank(std::wstring_view name, const std::vector<bool>& wordStarts, size_t startsAt,
                      std::wstring_view folder) const;
+    // Whether a folded name is the whole text: all of it, or all of it but its extension.
+    bool IsWholeName(std::wstring_view name) const;
 
 private:
     std::vector<std::wstring> FWords;
@@ -85,15 +90,19 @@ public:
         std::wstring Name;
         std::wstring Folder;
         bool Group = false;  // a folder rather than a program
+        int Source = 0;      // 0 the Start menu's, 1 on the search path, 2 the Control Panel's
         bool IsFolder() const { return Group; }
+        int SourceOrder() const { return Source; }
     };
-    // Replaces the entries (a list of anything with a Name, a Folder and IsFolder(), such as
-    // TEntry): each is folded, and all are put in the natural order of their names, once.
+    // Replaces the entries (a list of anything with a Name, a Folder, IsFolder() and
+    // SourceOrder(), such as TEntry): each is folded, and all are put in the natural order of
+    // their names, once.
     template <class TList>
     void Assign(const TList& entries)
     {
-        Assign(entries.size(),
-               [&entries](size_t i) { return TEntryRef{entries[i].Name, entries[i].Folder, entries[i].IsFolder()}; });
+        Assign(entries.size(), [&entries](size_t i) {
+            return TEntryRef{entries[i].Name, entries[i].Folder, entries[i].IsFolder(), entries[i].SourceOrder()};
+        });
     }
     size_t Count() const { return FItems.size(); }
     // The typed text as what was learnt is kept under it (TSearchText::Whole).
@@ -108,6 +117,7 @@ private:
         const std::wstring& Name;
         const std::wstring& Folder;
         bool IsFolder;
+        int Source;
     };
     void Assign(size_t count, const std::function<TEntryRef(size_t)>& entry);
 
@@ -116,6 +126,7 @@ private:
         size_t Folder;                 // the folded folder path in FFolders
         size_t Order;                  // position in the natural order of the names
         bool IsFolder;
+        int Source;
     };
     TTextFolder FFolder;
     // The folded names one after the other, and where their words begin: a few thousand

@@ -122,6 +122,18 @@ bool HasSubfolders(const std::wstring& folder)
     return false;
 }
 
+std::wstring ExpandedText(const std::wstring& text)
+{
+    if (text.find(L'%') == std::wstring::npos) return text;
+    const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (size == 0) return text;
+    std::wstring expanded(size, L'\0');
+    const DWORD n = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+    if (n == 0 || n > size) return text;
+    expanded.resize(n - 1);
+    return expanded;
+}
+
 std::wstring WindowsFolder()
 {
     wchar_t buffer[MAX_PATH + 1];

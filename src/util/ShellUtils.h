@@ -43,6 +43,8 @@ int SysOpenIconIndex(const std::wstring& path, UINT extraFlags);
 int SmallIconIndex(const std::wstring& path);
 // Whether the folder holds a visible subfolder whose name does not begin with ".".
 bool HasSubfolders(const std::wstring& folder);
+// The text with its environment variables (%NAME%) expanded; unknown ones stay as they are.
+std::wstring ExpandedText(const std::wstring& text);
 // The Windows folder; raises EOSError when the system cannot tell.
 std::wstring WindowsFolder();
 

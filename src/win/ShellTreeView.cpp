@@ -1,5 +1,6 @@
 #include "win/ShellTreeView.h"
 
+#include "win/ComPtr.h"
 #include "win/Exceptions.h"
 #include "win/ShellIcons.h"
 #include "win/ShellNames.h"
@@ -12,32 +13,6 @@
 #include <vector>
 
 namespace {
-template <class T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr()
-    {
-        if (FPtr) FPtr->Release();
-    }
-    T* get() const { return FPtr; }
-    T* operator->() const { return FPtr; }
-    T** put() { return &FPtr; }
-    void** put_void() { return reinterpret_cast<void**>(&FPtr); }
-    explicit operator bool() const { return FPtr != nullptr; }
-
-private:
-    T* FPtr = nullptr;
-};
-
-struct CoTaskFree {
-    void operator()(void* p) const { CoTaskMemFree(p); }
-};
-using ChildID = std::unique_ptr<ITEMID_CHILD, CoTaskFree>;
-using AbsoluteID = std::unique_ptr<ITEMIDLIST_ABSOLUTE, CoTaskFree>;
-
 const ULONG AskedAttributes = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_LINK | SFGAO_FILESYSTEM;
 // Hidden and system items stay out, as the shell's own views show them by default.
 const SHCONTF ListedItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;

@@ -26,6 +26,7 @@ TSideEffects TSideEffects::Real()
     TSideEffects s;
     s.ShellExecuteFn = [](HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         INT showCmd) { return ShellExecuteW(owner, operation, file, parameters, directory, showCmd); };
+    s.ShellExecuteExFn = [](SHELLEXECUTEINFOW* info) { return ShellExecuteExW(info); };
     s.FileOperationFn = [](SHFILEOPSTRUCTW* operation) { return SHFileOperationW(operation); };
     s.ExitWindowsFn = [](UINT flags, DWORD reason) { return ExitWindowsEx(flags, reason); };
     s.BrowseForFolderFn = [](BROWSEINFOW* info) { return SHBrowseForFolderW(info); };

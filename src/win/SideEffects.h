@@ -12,6 +12,9 @@ struct TSideEffects {
     std::function<HINSTANCE(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                             LPCWSTR directory, INT showCmd)>
         ShellExecuteFn;
+    // The shell's start with everything it can be given: a verb that needs the item's own menu
+    // (the properties), a shell item by its item ID list.
+    std::function<BOOL(SHELLEXECUTEINFOW* info)> ShellExecuteExFn;
     std::function<int(SHFILEOPSTRUCTW* operation)> FileOperationFn;
     std::function<BOOL(UINT flags, DWORD reason)> ExitWindowsFn;
     std::function<PIDLIST_ABSOLUTE(BROWSEINFOW* info)> BrowseForFolderFn;

@@ -14,14 +14,16 @@ start_launcher_on_user_menu
 find_tree_rows "$wid" || fail "no highlighted row in the tree"
 
 # Row 1 is the fixture folder: the pointer selects it, the right button opens the context menu,
-# whose last items are "Löschen", "Öffnen...", "Suchverlauf löschen" and "Mit Windows-Taste öffnen".
+# whose last items are "Löschen", "Öffnen...", "Suchverlauf löschen", "Mit Windows-Taste öffnen"
+# and the three for an entry ("Als Administrator ausführen", "Dateispeicherort öffnen",
+# "Eigenschaften"; not enabled on a folder, but passed over by the keys all the same).
 delete_row_1() {
     xdotool mousemove "$TREE_X" "$(tree_row_y 1)"
     sleep 0.4
     xdotool click 3
     wait_popup_at "$TREE_X" "$(tree_row_y 1)" 10 || fail "no context menu at the pointer"
     sleep 0.4
-    xdotool key Up Up Up Up Return
+    xdotool key Up Up Up Up Up Up Up Return
 }
 # The shell's confirmation: a window of the launcher's process other than the launcher itself.
 wait_confirmation() {

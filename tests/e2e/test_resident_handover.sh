@@ -30,9 +30,13 @@ wait_exit "$PROGRAM_PID" 10 || fail "the plain start still runs: it did not hand
 launcher_shown 10 >/dev/null || fail "the plain start did not show the resident launcher"
 screenshot "$ARTIFACTS/resident-handover.png" >/dev/null
 
+# The context menu ends in the check item, "Beenden" (in the resident launcher only) and the three
+# items for the tree's entry.
+entry_items=3
+
 # ---- the check item in the resident launcher: the value goes, and the launcher ends ----
 wine_reg add "$run_key" /v Orbelle /t REG_SZ /d x /f >/dev/null
-choose_from_end 2
+choose_from_end $((entry_items + 2))
 wait_exit "$resident_pid" 15 || fail "the check item did not end the resident launcher"
 [ -z "$(run_value)" ] || fail "the Run value is still there: $(run_value)"
 
@@ -41,7 +45,7 @@ start_program "$app/orbelle.exe"
 wid="$(launcher_shown 30)" || fail "no one-shot launcher"
 activate_window "$wid" 10 || fail "the one-shot launcher does not get the keyboard"
 sleep 0.5
-choose_from_end 1
+choose_from_end $((entry_items + 1))
 wine_run "$TESTBIN/probe.exe" --wait-window OrbelleResident 30 || fail "the check item started no resident launcher"
 expected="\"$("$WINELOADER" winepath -w "$app/orbelle.exe" 2>/dev/null 9>&- | tr -d '\r')\" /resident"
 run_value_is "$expected" || fail "Run value: '$(run_value)', expected '$expected'"
@@ -53,6 +57,6 @@ sleep 1
 focus_notepad
 xdotool key super
 launcher_shown 15 >/dev/null || fail "the Windows key did not show the resident launcher started by the check item"
-choose_from_end 1
+choose_from_end $((entry_items + 1))
 wine_run "$TESTBIN/probe.exe" --wait-window-gone OrbelleResident 15 || fail "Beenden did not end the resident launcher"
 run_value_is "$expected" || fail "Beenden changed the Run value: $(run_value)"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 #include <psapi.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 #include <fstream>
@@ -201,6 +202,18 @@ void InstallRecorders()
             directory ? directory : L"", showCmd, parameters == nullptr, directory == nullptr, operation == nullptr});
         return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
     };
+    s.ShellExecuteExFn = [](SHELLEXECUTEINFOW* info) {
+        std::string idList;
+        if ((info->fMask & SEE_MASK_IDLIST) && info->lpIDList)
+            idList.assign(static_cast<const char*>(info->lpIDList),
+                          ILGetSize(static_cast<PCIDLIST_ABSOLUTE>(info->lpIDList)));
+        Recorded().ShellExecuteExs.push_back(ShellExecuteExCall{
+            info->hwnd, info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
+            info->lpParameters ? info->lpParameters : L"", info->lpDirectory ? info->lpDirectory : L"", info->fMask,
+            info->nShow, idList, info->lpVerb == nullptr, info->lpParameters == nullptr});
+        info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+        return TRUE;
+    };
     s.MessageBoxFn = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         Recorded().MessageBoxes.push_back(MessageBoxCall{owner, text ? text : L"", caption ? caption : L"", type});
         return IDOK;
@@ -265,6 +278,24 @@ ScratchFolder::ScratchFolder()
 }
 
 ScratchFolder::~ScratchFolder() { DeleteTree(FPath); }
+
+bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target)
+{
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return false;
+    link->SetPath(target.c_str());
+    IPersistFile* file = nullptr;
+    bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+    if (ok) {
+        ok = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+        file->Release();
+    }
+    link->Release();
+    return ok;
+}
 
 void DeleteTree(const std::wstring& folder)
 {

@@ -52,6 +52,15 @@ struct ShellExecuteCall {
     bool ParametersNull, DirectoryNull;
     bool OperationNull = false;
 };
+struct ShellExecuteExCall {
+    HWND Owner;
+    std::wstring Verb, File, Parameters, Directory;
+    ULONG Mask;
+    int ShowCmd;
+    // The item ID list given, its bytes (end included); empty when none was.
+    std::string IdList;
+    bool VerbNull, ParametersNull;
+};
 struct MessageBoxCall {
     HWND Owner;
     std::wstring Text, Caption;
@@ -101,6 +110,7 @@ struct OpenDialogCall {
 };
 struct SideEffectLog {
     std::vector<ShellExecuteCall> ShellExecutes;
+    std::vector<ShellExecuteExCall> ShellExecuteExs;
     std::vector<MessageBoxCall> MessageBoxes;
     std::vector<FileOperationCall> FileOperations;
     std::vector<ExitWindowsCall> ExitWindows;
@@ -149,6 +159,8 @@ private:
 };
 
 void DeleteTree(const std::wstring& folder);
+// Creates a shortcut file pointing at target (the shell's own link object); false on failure.
+bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // The list's texts in order.

@@ -5,6 +5,8 @@
 //   probe.exe --programs-folder              makes the user's Programs folder where it is missing
 //   probe.exe --started                      appends a line to probe-started.txt beside the program
 //   probe.exe                                the same (started by a path alone, as the run dialog does)
+//   probe.exe --record-args ...              appends "args " and what follows the program's name
+//                                            on its command line, as it came (UTF-8), to the same file
 //   probe.exe --wait-window CLASS SECONDS    waits for a window of the class, hidden or not: 0 once
 //                                            there, 1 when it did not come
 //   probe.exe --wait-window-gone CLASS SECONDS   the same for no window of the class
@@ -102,6 +104,39 @@ int RecordStart()
     if (h == INVALID_HANDLE_VALUE) return 1;
     DWORD written = 0;
     WriteFile(h, "started\r\n", 9, &written, nullptr);
+    CloseHandle(h);
+    return 0;
+}
+
+// What follows the program's name on the command line, the blanks after the name left out.
+std::wstring ArgumentsAsGiven()
+{
+    const wchar_t* line = GetCommandLineW();
+    if (*line == L'"') {
+        ++line;
+        while (*line && *line != L'"') ++line;
+        if (*line) ++line;
+    } else {
+        while (*line && *line != L' ' && *line != L'\t') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return line;
+}
+
+int RecordArguments()
+{
+    if (RecordStart() != 0) return 1;
+    std::wstring log = SelfPath();
+    log.erase(log.find_last_of(L'\\') + 1);
+    log += L"probe-started.txt";
+    const std::wstring line = L"args " + ArgumentsAsGiven() + L"\r\n";
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
+    HANDLE h = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(h);
     return 0;
 }
@@ -356,6 +391,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (mode == L"--count-processes" && argc == 4) return WriteProcessCount(argv[2], argv[3]);
     if (mode == L"--exit-code" && argc == 5) return WriteExitCode(argv[2], _wtoi(argv[3]), argv[4]);
     if (mode == L"--hung-resident" && argc == 3) return HungResident(_wtoi(argv[2]));
+    if (mode == L"--record-args") return RecordArguments();
     if (mode == L"--started" || argc <= 1) return RecordStart();
     return 2;
 }

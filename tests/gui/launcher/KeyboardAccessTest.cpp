@@ -40,15 +40,6 @@ std::wstring OwnFolder()
     return self.substr(0, self.find_last_of(L'\\') + 1);
 }
 
-// A popup menu as it was seen while open: its place, and the check mark and enabled state of
-// each item of the menu object.
-struct SeenMenu {
-    bool Shown = false;
-    RECT Rect{};
-    std::vector<std::pair<bool, bool>> Items;
-    TComponent* Component = nullptr;
-};
-
 struct LauncherKeys : FolderEditingTest {
     void SetUp() override
     {
@@ -62,25 +53,6 @@ struct LauncherKeys : FolderEditingTest {
     {
         return {MainForm->GraphicButton1, MainForm->GraphicButton2, MainForm->GraphicButton3,
                 MainForm->GraphicButton4, MainForm->GraphicButton5, MainForm->GraphicButton6};
-    }
-    // Runs the keys (or mouse messages) that open a menu, looks at the menu and closes it.
-    SeenMenu OpenMenu(TPopupMenu* menu, const std::function<void()>& open)
-    {
-        SeenMenu seen;
-        LaterScope later;
-        later(300, [&seen, menu] {
-            if (HWND wnd = FindWindowW(L"#32768", nullptr); wnd && IsWindowVisible(wnd)) {
-                seen.Shown = true;
-                GetWindowRect(wnd, &seen.Rect);
-            }
-            for (int i = 0; i < menu->Items()->Count(); ++i)
-                seen.Items.emplace_back(menu->Items()->Items(i)->Checked(), menu->Items()->Items(i)->Enabled());
-            seen.Component = menu->PopupComponent();
-            EndMenu();
-        });
-        open();
-        PumpFor(400);
-        return seen;
     }
     // The screen point below the control's left edge.
     static POINT Below(TWinControl* control)
@@ -180,9 +152,11 @@ TEST_F(LauncherKeys, ShiftF10OnATreeRowOpensTheWindowMenuThereWithTheMarksOfARig
             });
             EXPECT_TRUE(mouse.Shown);
             EXPECT_EQ(keyboard.Items, mouse.Items);
-            ASSERT_EQ(keyboard.Items.size(), 19u);
+            ASSERT_EQ(keyboard.Items.size(), 23u);
             EXPECT_TRUE(keyboard.Items[4].first) << "Mittlere Schrift carries no check mark";
             EXPECT_EQ(keyboard.Items[11].second, node != Root()) << "Löschen";
+            // What acts on an entry: on the entry, not on the folder.
+            for (size_t item : {20u, 21u, 22u}) EXPECT_EQ(keyboard.Items[item].second, node != Root()) << item;
         }
         MainForm->CloseLauncher();
     });

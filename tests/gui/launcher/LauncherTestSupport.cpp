@@ -3,6 +3,7 @@
 #include "launcher/Globals.h"
 #include "launcher/MainForm.h"
 #include "support/TestSupport.h"
+#include "win/Menus.h"
 
 namespace launchertest {
 
@@ -44,24 +45,6 @@ std::wstring UserProgramsFolder()
     return path;
 }
 
-bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target)
-{
-    CoInitialize(nullptr);
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return false;
-    link->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
-    if (ok) {
-        ok = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-        file->Release();
-    }
-    link->Release();
-    return ok;
-}
-
 }  // namespace launchertest
 
 namespace launchertest {
@@ -81,5 +64,24 @@ TModalResult RunLauncherModal(std::function<void()> action, bool& timedOut, unsi
 }
 
 bool LauncherStillRunning() { return MainForm && MainForm->Modal() && MainForm->ModalResult() == mrNone; }
+
+SeenMenu OpenMenu(TPopupMenu* menu, const std::function<void()>& open)
+{
+    SeenMenu seen;
+    orbtest::LaterScope later;
+    later(300, [&seen, menu] {
+        if (HWND wnd = FindWindowW(L"#32768", nullptr); wnd && IsWindowVisible(wnd)) {
+            seen.Shown = true;
+            GetWindowRect(wnd, &seen.Rect);
+        }
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            seen.Items.emplace_back(menu->Items()->Items(i)->Checked(), menu->Items()->Items(i)->Enabled());
+        seen.Component = menu->PopupComponent();
+        EndMenu();
+    });
+    open();
+    orbtest::PumpFor(400);
+    return seen;
+}
 
 }  // namespace launchertest

@@ -1,12 +1,17 @@
 #pragma once
 // Shared by the launcher's in-process tests: the program's real registry key in the test
 // prefix, emptied before and after each test, and typed access to its options.
+#include "support/TestSupport.h"
 #include "win/Form.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+class TPopupMenu;
 
 namespace launchertest {
 
@@ -26,7 +31,7 @@ namespace launchertest {
 // The current user's Start menu Programs folder of the test prefix (no trailing backslash).
 std::wstring UserProgramsFolder();
 // Creates a shortcut file pointing at target; false on failure.
-bool CreateShortcut(const std::wstring& linkPath, const std::wstring& target);
+using orbtest::CreateShortcut;
 
 }  // namespace launchertest
 
@@ -38,5 +43,16 @@ namespace launchertest {
 TModalResult RunLauncherModal(std::function<void()> action, bool& timedOut, unsigned timeoutMs = 15000);
 // Whether the launcher's modal run is still going.
 bool LauncherStillRunning();
+
+// A popup menu as it was seen open: where, each item's check mark and enabled state, and the
+// component it was opened for.
+struct SeenMenu {
+    bool Shown = false;
+    RECT Rect{};
+    std::vector<std::pair<bool, bool>> Items;
+    TComponent* Component = nullptr;
+};
+// Runs the keys (or mouse messages) that open the menu, looks at the menu and closes it.
+SeenMenu OpenMenu(TPopupMenu* menu, const std::function<void()>& open);
 
 }  // namespace launchertest

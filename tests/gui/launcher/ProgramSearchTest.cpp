@@ -1,7 +1,7 @@
 // Finding a program by typing in the launcher window, in-process: keys and characters posted to
 // whichever of the window's controls has the focus, as the keyboard delivers them, with a
 // fixture Start menu in both Programs folders of the test prefix and quick links of its own.
-#include "LauncherTestSupport.h"
+#include "ProgramSearchFixture.h"
 #include "controls/GraphicButton.h"
 #include "controls/SearchResultList.h"
 #include "launcher/Globals.h"
@@ -32,133 +32,7 @@ using namespace orbtest;
 
 namespace {
 
-// Sets a folder's last write time back; false when it cannot be set.
-bool SetWriteTimeHoursAgo(const std::wstring& path, int hours)
-{
-    UniqueFile folder(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder) return false;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t{};
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    t.QuadPart -= static_cast<ULONGLONG>(hours) * 3600ull * 10'000'000ull;
-    FILETIME then{t.LowPart, t.HighPart};
-    return SetFileTime(folder.get(), nullptr, nullptr, &then) != FALSE;
-}
-
-struct ProgramSearch : ::testing::Test {
-    ScratchFolder Scratch;
-    std::wstring User = UserProgramsFolder();
-    std::wstring Common = RemoveBackslash(TCustomShellTreeView::RootFolderPath(L"rfCommonPrograms"));
-    std::wstring Notepad = WindowsFolder() + L"\\notepad.exe";
-    std::wstring Folder = User + L"\\Zq Suche";
-    std::wstring Tools = Folder + L"\\Zq Werkzeuge";
-    std::wstring Calculator = Tools + L"\\Zq Rechner.lnk";
-    std::wstring Bill = User + L"\\Zq Rechnung.lnk";
-    std::wstring CommonBill = Common + L"\\Zq Rechnung.lnk";
-    std::wstring Shared = Common + L"\\Zq Gemeinsam.lnk";
-    std::wstring Cafe = Folder + L"\\Zq Café Übersicht.lnk";
-    bool TimedOut = false;
-
-    void SetUp() override
-    {
-        ResetProgramState();
-        Recorded().Reset();
-        CreateDirectoryW(Folder.c_str(), nullptr);
-        CreateDirectoryW(Tools.c_str(), nullptr);
-        for (const std::wstring& link : {Calculator, Bill, CommonBill, Shared, Cafe})
-            ASSERT_TRUE(CreateShortcut(link, Notepad)) << testing::PrintToString(link);
-        DataFolder = Scratch.Path();
-        StartProgram();
-    }
-    void TearDown() override
-    {
-        if (MainForm) ExitSequence();
-        ResetProgramState();
-        DeleteTree(Folder);
-        for (const std::wstring& link : {Bill, CommonBill, Shared}) DeleteFileW(link.c_str());
-    }
-    void StartProgram()
-    {
-        CreateSystemImageList();
-        LoadLinkList();
-        LinkList->Add(L"Zq Schnell\t" + Notepad);
-        LinkList->Add(L"-");
-        LinkList->Add(L"Zq Ohne Tab");
-        MainForm = new TMainForm(nullptr);
-        MainForm->SetTreeRoot(L"rfPrograms");
-    }
-    TModalResult RunModal(std::function<void()> action)
-    {
-        return launchertest::RunLauncherModal(std::move(action), TimedOut);
-    }
-    bool StillRunning() const { return launchertest::LauncherStillRunning(); }
-    TShellTreeView* Tree() const { return MainForm->ShellTreeView1; }
-    TProgramSearch* Search() const { return MainForm->Search(); }
-    bool Searching() const { return Search() && Search()->Active(); }
-    TSearchResultList* List() const { return Search() ? Search()->List() : nullptr; }
-
-    // Where the keyboard's messages go: the window with the focus.
-    static HWND Focus()
-    {
-        HWND focus = GetFocus();
-        return focus ? focus : MainForm->ShellTreeView1->Handle();
-    }
-    // Posts the text as typed, without handling it: a character each, and the blank as its key
-    // (whose character follows only when nobody takes the key).
-    static void Post(const std::wstring& text)
-    {
-        for (wchar_t c : text) {
-            if (c == L' ') PostMessageW(Focus(), WM_KEYDOWN, VK_SPACE, 0x00390001);
-            else PostMessageW(Focus(), WM_CHAR, c, 1);
-        }
-    }
-    static void PostKey(WORD key)
-    {
-        PostMessageW(Focus(), WM_KEYDOWN, key, 1);
-        PostMessageW(Focus(), WM_KEYUP, key, 0xC0000001);
-    }
-    static void Type(const std::wstring& text)
-    {
-        Post(text);
-        Application->ProcessMessages();
-    }
-    static void Press(WORD key)
-    {
-        PostKey(key);
-        Application->ProcessMessages();
-    }
-    std::vector<std::wstring> Rows() const
-    {
-        std::vector<std::wstring> rows;
-        for (int i = 0; Search() && i < Search()->ResultCount(); ++i) {
-            TResultRow row;
-            List()->OnGetRow(i, row);
-            rows.push_back(row.Name + L"|" + row.Location);
-        }
-        return rows;
-    }
-    TTreeNode* NodeOf(const std::wstring& path) const
-    {
-        for (TTreeNode* n = Tree()->Items().GetFirstNode(); n; n = n->GetNext()) {
-            TShellFolder* item = static_cast<TShellTreeNode*>(n)->Folder();
-            if (item && SameText(item->PathName(), path)) return n;
-        }
-        return nullptr;
-    }
-    // The screen point in the middle of a row, with the pointer put there when move is set.
-    POINT RowPoint(int row, bool move)
-    {
-        RECT r = List()->RowRect(row);
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        POINT screen = p;
-        ClientToScreen(List()->Handle(), &screen);
-        if (move) SetCursorPos(screen.x, screen.y);
-        return p;
-    }
-};
+using ProgramSearch = ProgramSearchFixture;
 
 TEST_F(ProgramSearch, TypingFindsAProgramInAFolderNeverOpenedAndEnterStartsItAsTheTreeDoes)
 {

@@ -11,6 +11,14 @@ namespace {
 
 std::string Show(const std::wstring& text) { return testing::PrintToString(text); }
 
+// What was learnt of each of count entries: nothing but of those given.
+std::vector<TLearntRank> LearntOf(size_t count, std::initializer_list<std::pair<size_t, TLearntRank>> of)
+{
+    std::vector<TLearntRank> all(count);
+    for (const auto& [entry, rank] : of) all[entry] = rank;
+    return all;
+}
+
 // The locale that the test program was started in, where its caller names one: the folding
 // cases then run in it (a Turkish one, where "I" is the upper case of the dotless "ı").
 TEST(SearchMatch, RunsInTheUserLocaleItWasStartedIn)
@@ -139,11 +147,7 @@ TEST(SearchMatch, LearntChoicesComeFirstThenStartsAndProgramsBeforeFolders)
         {L"Legit", L""},            // 4: the text inside the name
         {L"Git Archiv", L"", true}, // 5: a folder
     };
-    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) {
-        std::vector<TLearntRank> all(entries.size());
-        for (const auto& [entry, rank] : of) all[entry] = rank;
-        return all;
-    };
+    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) { return LearntOf(entries.size(), of); };
     struct Case {
         const char* What;
         std::vector<TLearntRank> Learnt;
@@ -164,8 +168,47 @@ TEST(SearchMatch, LearntChoicesComeFirstThenStartsAndProgramsBeforeFolders)
     };
     TSearchIndex index;
     index.Assign(entries);
-    for (const Case& c : cases) EXPECT_EQ(index.Find(L"git", c.Learnt), c.Expected) << c.What;
+    // ("gi": no name is the whole text, which would come first.)
+    for (const Case& c : cases) EXPECT_EQ(index.Find(L"gi", c.Learnt), c.Expected) << c.What;
     EXPECT_EQ(index.LearntKey(L"  G\u00EFt   BASH "), L"git bash");
+}
+
+// The name typed whole comes first: before a choice learnt and before longer names that begin
+// with it; of rows alike otherwise the Start menu's come before the programs on the search path
+// and those before the Control Panel's.
+TEST(SearchMatch, TheWholeNameComesFirstAndEqualRowsGoByTheirSource)
+{
+    const std::vector<TSearchIndex::TEntry> entries = {
+        {L"Cmd Here", L"", false, 0},       // 0
+        {L"cmd.exe", L"", false, 1},        // 1: on the search path
+        {L"Command Prompt", L"", false, 0}, // 2: not found
+        {L"CMD", L"Tools", false, 0},       // 3: the Start menu's
+        {L"cmd.bat", L"", false, 1},        // 4
+        {L"Cmd", L"", false, 2},            // 5: the Control Panel's
+        {L"cmdkey.exe", L"", false, 1},     // 6
+        {L"Game Controllers", L"", false, 2},     // 7
+        {L"Game Controllers.x1y2z3", L"", false, 0},  // 8: no extension of a name
+        {L"Version 2.0", L"", false, 0},    // 9
+        {L"Versión 2", L"", false, 1},      // 10
+    };
+    auto learnt = [&](std::initializer_list<std::pair<size_t, TLearntRank>> of) { return LearntOf(entries.size(), of); };
+    struct Case {
+        const char* What;
+        std::wstring Typed;
+        std::vector<TLearntRank> Learnt;
+        std::vector<size_t> Expected;
+    };
+    const Case cases[] = {
+        {"the whole name (and the name but its extension) first, by source", L"cmd", {}, {3, 4, 1, 5, 0, 6}},
+        {"before a choice learnt for the text and a start", L"CMD",
+         learnt({{6, {3, 9, 0}}, {0, {0, 0, 4}}, {5, {0, 0, 1}}}), {5, 3, 4, 1, 6, 0}},
+        {"with its extension typed", L"cmd.exe", learnt({{6, {1, 1, 0}}}), {1}},
+        {"words joined by one blank, accents not counted", L" game   CONTROLLERS", {}, {7, 8}},
+        {"a dot and digits are no extension", L"version 2", {}, {10, 9}},
+    };
+    TSearchIndex index;
+    index.Assign(entries);
+    for (const Case& c : cases) EXPECT_EQ(index.Find(c.Typed, c.Learnt), c.Expected) << c.What;
 }
 
 TEST(SearchMatch, LongTextAndManyEntriesGiveAnAnswer)

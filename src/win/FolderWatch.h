@@ -21,8 +21,8 @@ public:
     // changed at every call, and its watch is begun anew at each: the folder may have come, the
     // system may take it now.
     bool Changed();
-    // Whether a folder could not be watched.
-    bool Blind() const { return FBlind; }
+    // Whether a folder is not watched now.
+    bool Blind() const { return FWaitable.size() < FWatches.size(); }
 
 private:
     void Watch(size_t folder);

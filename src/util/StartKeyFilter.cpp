@@ -17,59 +17,69 @@ bool TStartKeyFilter::IsWindowsKey(std::uint32_t vk) const { return vk == VkLWin
 
 void TStartKeyFilter::TrackModifier(const TKeyStroke& key)
 {
-    const bool down = !key.Up;
+    THeld* held = nullptr;
     switch (key.Vk) {
     case VkControl:  // a sender that names no side
     case VkLControl:
-        FCtrl[0] = down;
+        held = &FCtrl[0];
         break;
     case VkRControl:
-        FCtrl[1] = down;
+        held = &FCtrl[1];
         break;
     case VkShift:
     case VkLShift:
-        FShift[0] = down;
+        held = &FShift[0];
         break;
     case VkRShift:
-        FShift[1] = down;
+        held = &FShift[1];
         break;
     case VkMenu:
     case VkLMenu:
-        FAlt[0] = down;
+        held = &FAlt[0];
         break;
     case VkRMenu:
-        FAlt[1] = down;
+        held = &FAlt[1];
         break;
     default:
-        break;
+        return;
     }
+    held->Down = !key.Up;
+    held->Since = key.Time;
 }
 
 bool TStartKeyFilter::AnyModifier() const
 {
     for (int side = 0; side < 2; ++side)
-        if (FCtrl[side] || FShift[side] || FAlt[side]) return true;
+        if (FCtrl[side].Down || FShift[side].Down || FAlt[side].Down) return true;
     return false;
 }
 
-void TStartKeyFilter::Reconcile()
+bool TStartKeyFilter::ReleasedUnseen(std::uint32_t vk, std::uint32_t since, std::uint32_t now) const
 {
-    if (!FKeyboard) return;
+    // The keyboard's state as a process reads it may be a copy a moment old (Wine keeps one for
+    // up to 50 ms): asked about a key pressed just now, it could still say "up".
+    if (!FKeyboard || static_cast<std::int32_t>(now - since) < static_cast<std::int32_t>(KeyboardLagMs)) return false;
+    return !KeyboardDown(vk);
+}
+
+void TStartKeyFilter::Reconcile(const TKeyStroke& key)
+{
     // A Windows key believed down that the keyboard has up was released where the hook did not
     // see it (the lock screen after Win+L). The system never lags here: the press always goes
     // through, and the one release the hook swallows ends the belief itself.
-    if (FWindowsDown && !KeyboardDown(FWindowsDown)) {
+    if (FWindowsDown && ReleasedUnseen(FWindowsDown, FWindowsSince, key.Time)) {
         FWindowsDown = 0;
         FOtherKey = false;
     }
+    // Modifiers held back or handed on are not on the system's keyboard until they come back.
     if (SystemLags()) return;
     struct Side {
-        bool* Held;
+        THeld* Held;
         std::uint32_t Vk;
     } const sides[] = {{&FCtrl[0], VkLControl}, {&FCtrl[1], VkRControl}, {&FShift[0], VkLShift},
                        {&FShift[1], VkRShift},  {&FAlt[0], VkLMenu},     {&FAlt[1], VkRMenu}};
-    // The event's own key is not on the keyboard yet: TrackModifier takes it from the event.
-    for (const Side& side : sides) *side.Held = KeyboardDown(side.Vk);
+    for (const Side& side : sides)
+        if (side.Held->Down && ReleasedUnseen(side.Vk, side.Held->Since, key.Time)) side.Held->Down = false;
 }
 
 std::uint16_t TStartKeyFilter::NumberEvents(std::size_t count)
@@ -145,7 +155,7 @@ void TStartKeyFilter::Reset()
     FWindowsDown = 0;
     FOtherKey = false;
     FEscapeTaken = false;
-    for (int side = 0; side < 2; ++side) FCtrl[side] = FShift[side] = FAlt[side] = false;
+    for (int side = 0; side < 2; ++side) FCtrl[side] = FShift[side] = FAlt[side] = THeld{};
 }
 
 TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeground)
@@ -155,7 +165,7 @@ TKeyDecision TStartKeyFilter::OnKey(const TKeyStroke& key, bool launcherHasForeg
         return Pass();
     }
     GiveUpLost(key.Time);
-    Reconcile();
+    Reconcile(key);
     TrackModifier(key);
     if (IsWindowsKey(key.Vk)) return WindowsKey(key);
     if (FWindowsDown) {
@@ -189,13 +199,12 @@ TKeyDecision TStartKeyFilter::WindowsKey(const TKeyStroke& key)
         // The press (and its repeats) always reaches the system: Win+E needs it there.
         if (!FWindowsDown) {
             FWindowsDown = key.Vk;
-            // A modifier held already makes this a combination too (Ctrl+Win, Shift+Win), and
-            // so does the other Windows key held.
-            const std::uint32_t other = key.Vk == VkLWin ? VkRWin : VkLWin;
-            FOtherKey = AnyModifier() || KeyboardDown(other);
+            // A modifier held already makes this a combination too (Ctrl+Win, Shift+Win).
+            FOtherKey = AnyModifier();
         } else if (key.Vk != FWindowsDown) {
             FOtherKey = true;
         }
+        if (key.Vk == FWindowsDown) FWindowsSince = key.Time;
         return Pass();
     }
     // A release whose press the filter never saw (the hook came later), or of the second
@@ -224,8 +233,8 @@ TKeyDecision TStartKeyFilter::Escape(const TKeyStroke& key)
         return taken;
     }
     if (FEscapeTaken) return taken;  // a repeat of the press taken
-    const bool ctrl = FCtrl[0] || FCtrl[1];
-    const bool others = FShift[0] || FShift[1] || FAlt[0] || FAlt[1];
+    const bool ctrl = FCtrl[0].Down || FCtrl[1].Down;
+    const bool others = FShift[0].Down || FShift[1].Down || FAlt[0].Down || FAlt[1].Down;
     // Ctrl+Shift+Esc is the task manager's and Ctrl+Alt+Esc no menu's: both go their way.
     if (!ctrl || others) return Pass();
     FEscapeTaken = true;

@@ -114,14 +114,17 @@ public:
     // Keys are held at most this many; a launcher that never comes must not swallow typing.
     static constexpr std::size_t MaxHeldKeys = 256;
     static constexpr std::uint32_t SentLimitMs = 500;
+    // A key held at least this long is asked of the keyboard's state.
+    static constexpr std::uint32_t KeyboardLagMs = 100;
 
 private:
     bool IsWindowsKey(std::uint32_t vk) const;
     TKeyDecision WindowsKey(const TKeyStroke& key);
     TKeyDecision Escape(const TKeyStroke& key);
     void TrackModifier(const TKeyStroke& key);
-    // Takes from the keyboard what the events missed, before the event is judged.
-    void Reconcile();
+    // Takes from the keyboard the releases that the events missed, before the event is judged.
+    void Reconcile(const TKeyStroke& key);
+    bool ReleasedUnseen(std::uint32_t vk, std::uint32_t since, std::uint32_t now) const;
     bool KeyboardDown(std::uint32_t vk) const { return FKeyboard && FKeyboard(vk); }
     // Whether the system's view of the keyboard can be behind the events seen: keys held back,
     // or events of the hook's own still on their way.
@@ -147,10 +150,14 @@ private:
     std::vector<TKeyStroke> FOutbox;     // to be sent once nothing is on its way
     std::vector<TKeyStroke> FUntracked;  // waited behind events given up as lost
     std::uint32_t FWindowsDown = 0;  // the Windows key held down, 0 when none
+    std::uint32_t FWindowsSince = 0; // the time of its last press or repeat
     bool FOtherKey = false;          // another key went down while it was held
     bool FEscapeTaken = false;       // an Esc press was taken as Ctrl+Esc: its release goes too
-    // Modifiers held, as the events have told them.
-    bool FCtrl[2] = {false, false};
-    bool FShift[2] = {false, false};
-    bool FAlt[2] = {false, false};
+    // Modifiers held (left, right), as the events have told them, and the time of the last
+    // event of each.
+    struct THeld {
+        bool Down = false;
+        std::uint32_t Since = 0;
+    };
+    THeld FCtrl[2], FShift[2], FAlt[2];
 };

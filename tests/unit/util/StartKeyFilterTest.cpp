@@ -285,29 +285,46 @@ TEST(StartKeyFilter, TheReleaseOfCtrlEscGoesWithItWhileKeysAreHeld)
 }
 
 // The filter beside a keyboard as the system sees it: a hook's events pass or are swallowed,
-// what the hook sends comes back through it, and some events never reach the hook at all.
+// what the hook sends comes back through it, and some events never reach the hook at all. The
+// filter reads the keyboard as a process under Wine does: a copy of the state, taken at the
+// first read and kept for 50 ms.
 struct Desk {
     std::set<std::uint32_t> Pressed;  // the keys down as the system sees them
-    TStartKeyFilter Filter{[this](std::uint32_t vk) { return Pressed.count(vk) > 0; }};
-    std::uint32_t Clock = 0;
+    std::set<std::uint32_t> Copy;     // what the process last read of it
+    std::uint32_t CopiedAt = 0;
+    bool Copied = false;
+    std::uint32_t Clock = 1000;
+    TStartKeyFilter Filter{[this](std::uint32_t vk) {
+        if (!Copied || Clock - CopiedAt >= 50) {
+            Copy = Pressed;
+            CopiedAt = Clock;
+            Copied = true;
+        }
+        return Copy.count(vk) > 0;
+    }};
 
     void Apply(const TKeyStroke& key)
     {
         if (key.Up) Pressed.erase(key.Vk);
         else Pressed.insert(key.Vk);
     }
-    // An event the hook sees; what the hook would send is sent and comes back at once.
-    std::string Type(TKeyStroke key)
+    // An event the hook sees, a moment after the last (typed fast: within the copy's life);
+    // what the hook would send is sent and comes back at once.
+    std::string Type(TKeyStroke key, std::uint32_t after = 10)
     {
-        key.Time = Clock += 10;
+        key.Time = Clock += after;
         const TKeyDecision d = Filter.OnKey(key, false);
         if (!d.Swallow) Apply(key);
         for (const TKeyStroke& k : SendAndComeBack(Filter, Clock)) Apply(k);
         return Letters(d);
     }
     // An event that went where the hook does not see (a window of the secure desktop, the lock
-    // screen, a window of another system when run under Wine).
-    void Unseen(const TKeyStroke& key) { Apply(key); }
+    // screen, a window of another system when run under Wine), a while later.
+    void Unseen(const TKeyStroke& key)
+    {
+        Clock += 1000;
+        Apply(key);
+    }
 };
 
 TEST(StartKeyFilter, NoReleaseMissedByTheHookLeavesTheWindowsKeyDeadOrStuck)
@@ -368,26 +385,38 @@ TEST(StartKeyFilter, NoReleaseMissedByTheHookLeavesTheWindowsKeyDeadOrStuck)
     }
 }
 
-TEST(StartKeyFilter, AModifierDownOnTheKeyboardMakesACombinationThoughTheHookNeverSawItsPress)
+TEST(StartKeyFilter, KeysTypedFasterThanTheKeyboardsCopyIsRenewedAreJudgedByTheirEvents)
 {
-    for (std::uint32_t modifier : {LCtrl, RShift, LAlt, RWin}) {
-        SCOPED_TRACE(modifier);
-        Desk d;
-        d.Unseen(Down(modifier));
-        EXPECT_EQ(d.Type(Down(LWin)), "-");
-        EXPECT_EQ(d.Type(Up(LWin)), "-");
-    }
+    // Each key a millisecond after the last: the copy of the keyboard read at the first says
+    // that none of them is down yet.
+    Desk d;
+    EXPECT_EQ(d.Type(Down(LWin), 1), "-");
+    EXPECT_EQ(d.Type(Up(LWin), 1), "STM") << "the Windows key alone";
+    EXPECT_EQ(d.Type(Down(RCtrl), 1), "-");
+    EXPECT_EQ(d.Type(Down(Esc), 1), "ST") << "Ctrl+Esc";
+    EXPECT_EQ(d.Type(Up(Esc), 1), "S");
+    EXPECT_EQ(d.Type(Up(RCtrl), 1), "-");
+    EXPECT_EQ(d.Type(Down(LShift), 1), "-");
+    EXPECT_EQ(d.Type(Down(LWin), 1), "-");
+    EXPECT_EQ(d.Type(Up(LWin), 1), "-") << "Shift+Win";
+    EXPECT_EQ(d.Type(Up(LShift), 1), "-");
+    // Held long, the Windows key is asked of the keyboard, which has it down: still alone.
+    EXPECT_EQ(d.Type(Down(LWin), 200), "-");
+    EXPECT_EQ(d.Type(Down(LWin), 200), "-") << "a repeat";
+    EXPECT_EQ(d.Type(Up(LWin), 200), "STM");
 }
 
 TEST(StartKeyFilter, WhileItsOwnEventsAreOnTheirWayTheEventsSeenCountNotTheLaggingKeyboard)
 {
-    // Ctrl handed on to the launcher is not on the system's keyboard until it comes back: the
-    // Esc typed behind it is still Ctrl+Esc.
-    Desk d;
-    TStartKeyFilter& f = d.Filter;
-    EXPECT_EQ(Letters(f.OnKey(Down(LCtrl), true)), "SH");
-    SendThrough(f, 1);
-    EXPECT_EQ(Letters(f.OnKey(Down(Esc), true)), "ST");
+    // Ctrl handed on to the launcher waits behind an event still on its way: it is not on the
+    // system's keyboard yet, however long it is held. The Esc typed behind it is Ctrl+Esc.
+    TStartKeyFilter filter([](std::uint32_t) { return false; });
+    SendThrough(filter, 1, 1000);
+    TKeyStroke ctrl = Down(LCtrl), esc = Down(Esc);
+    ctrl.Time = 1010;
+    esc.Time = ctrl.Time + 2 * TStartKeyFilter::KeyboardLagMs;
+    EXPECT_EQ(Letters(filter.OnKey(ctrl, true)), "SH");
+    EXPECT_EQ(Letters(filter.OnKey(esc, true)), "ST");
 }
 
 TEST(StartKeyFilter, ResetForgetsWhatTheEventsToldWithoutAKeyboardToAsk)

@@ -62,7 +62,7 @@ struct ProgramSearchFixture : ::testing::Test {
         CreateDirectoryW(Tools.c_str(), nullptr);
         for (const std::wstring& link : {Calculator, Bill, CommonBill, Shared, Cafe})
             ASSERT_TRUE(CreateShortcut(link, Notepad)) << testing::PrintToString(link);
-        DataFolder = Scratch.Path();
+        DataFolder = UserFolder = Scratch.Path();
         StartProgram();
     }
     void TearDown() override
@@ -155,7 +155,7 @@ struct ProgramSearchFixture : ::testing::Test {
     void StartAgain()
     {
         Recorded().Reset();
-        DataFolder = Scratch.Path();
+        DataFolder = UserFolder = Scratch.Path();
         DeleteFileW(LinkFilePath().c_str());
         StartProgram();
     }

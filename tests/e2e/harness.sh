@@ -127,8 +127,18 @@ column_colors() {
 }
 
 # Runs a registry command of the prefix (reg add|query|delete ...).
+# On a busy machine Wine may now and then fail to start reg.exe ("Application could not be
+# started ..."): asked again, a few times.
 wine_reg() {
-    "$WINELOADER" reg "$@" </dev/null 2>/dev/null 9>&- | tr -d '\r'
+    local out rc attempt
+    for attempt in 1 2 3 4 5; do
+        out="$("$WINELOADER" reg "$@" </dev/null 2>/dev/null 9>&- | tr -d '\r')"
+        rc=$?
+        [[ "$out" == *"could not be started"* ]] || break
+        sleep 0.5
+    done
+    [ -n "$out" ] && printf '%s\n' "$out"
+    return $rc
 }
 
 # ---- display, window manager, Wine server ----

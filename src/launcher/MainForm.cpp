@@ -338,7 +338,8 @@ void TMainForm::FormCreate(TObject*)
 
 void TMainForm::FormShow(TObject*)
 {
-    FormManager1->ReadPlacementOrDefaults(this);
+    if (!FPlacementKnown) FormManager1->ReadPlacementOrDefaults(this);
+    FPlacementKnown = false;
     ShellTreeView1->SetRowSelect(true);
     ShellTreeView1->OnCustomDrawItem = [this](TObject* s, TTreeNode* node, unsigned state, bool& draw) {
         ShellTreeView1CustomDrawItem(s, node, state, draw);

@@ -76,6 +76,9 @@ public:
 
     // Sets the program tree's root ("rfPrograms" or "rfCommonPrograms").
     void SetTreeRoot(const std::wstring& root);
+    // The next showing's place is the one the window has (nothing changed it since it was read
+    // last): the showing does not read it again. For that showing only.
+    void SetPlacementKnown(bool known) { FPlacementKnown = known; }
     const std::wstring& TreeRoot() const override;
 
     // Ends the modal run: clears the keep-open mark, cancels a drag of the tree and closes the
@@ -251,6 +254,7 @@ private:
 
     std::unique_ptr<TProgramSearch> FSearch;
     std::unique_ptr<TSearchReadAhead> FReadAhead;
+    bool FPlacementKnown = false;
     TLauncherIcons* FIcons = nullptr;
     std::unique_ptr<TSearchLearning> FLearning;
 };

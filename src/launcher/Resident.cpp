@@ -1,5 +1,6 @@
 #include "launcher/Resident.h"
 
+#include "framework/FormManager.h"
 #include "launcher/Globals.h"
 #include "launcher/LauncherIcons.h"
 #include "launcher/MainForm.h"
@@ -65,8 +66,21 @@ TResident::TResident(const TKeyHookSystem& keys)
     };
     // The first showing finds the tree read and the options applied, as later ones do.
     ReadOptions();
+    WatchSettings();
     FWatch.Changed();
     FLinksStamp = FileStampOf(LinkFilePath());
+}
+
+void TResident::WatchSettings()
+{
+    FSettingsWatch = std::make_unique<TKeyWatch>(std::vector<TWatchedKey>{{HKEY_CURRENT_USER, ProgramRegistryKey()}});
+    FDisplaysChanged = false;
+}
+
+bool TResident::SettingsChanged() const
+{
+    // The place is checked against the monitors as it is read: a change of them reads it again.
+    return !FSettingsWatch || FSettingsWatch->Blind() || FSettingsWatch->Changed() || FDisplaysChanged;
 }
 
 TResident::~TResident()
@@ -142,6 +156,13 @@ LRESULT TResident::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_WTSSESSION_CHANGE:
         FKeys->ResetKeys();
         return 0;
+    case WM_DISPLAYCHANGE:
+        FDisplaysChanged = true;
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    case WM_SETTINGCHANGE:
+        // The work area moved (a taskbar moved or resized).
+        if (wParam == SPI_SETWORKAREA) FDisplaysChanged = true;
+        return DefWindowProcW(wnd, msg, wParam, lParam);
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
@@ -289,10 +310,18 @@ void TResident::RenewIconsForNextRun()
 void TResident::BeginRun()
 {
     RenewForRun();
-    const std::wstring root = MainForm->TreeRoot();
-    ReadOptions();
-    // A new root was read anew with it.
-    if (!SameText(root, MainForm->TreeRoot())) FTreeStale = false;
+    // The options and the place as a start reads them: the same as at the last hiding unless
+    // something changed them since, when they are read anew. Nothing to read makes the showing
+    // come sooner.
+    const bool settingsChanged = SettingsChanged();
+    if (settingsChanged) {
+        const std::wstring root = MainForm->TreeRoot();
+        ReadOptions();
+        // A new root was read anew with it.
+        if (!SameText(root, MainForm->TreeRoot())) FTreeStale = false;
+    }
+    MainForm->SetPlacementKnown(FShownBefore && !settingsChanged);
+    FShownBefore = true;
     ReadTreeIfStale();
     if (FileStampOf(LinkFilePath()) != FLinksStamp || LinkFileUnread()) ReadLinksAgain();
     MainForm->Learning().ReadAgainWhenNeeded();
@@ -310,6 +339,8 @@ void TResident::EndRun()
     MainForm->ResetForNextRun();
     ReadTreeIfStale();
     RenewIconsForNextRun();
+    // What the run wrote is what the next showing would read.
+    WatchSettings();
     if (OnRunEnded) OnRunEnded();
 }
 

@@ -10,6 +10,7 @@
 #include "launcher/WindowsKey.h"
 #include "util/FileStamp.h"
 #include "win/FolderWatch.h"
+#include "win/KeyWatch.h"
 #include "win/Handles.h"
 
 #include <functional>
@@ -80,6 +81,10 @@ private:
     // What a fresh start has and a window kept between runs lacks: the monitor's density as it
     // is now, and a new run of the icon cache.
     void RenewForRun();
+    // The program's settings (options and place) as the last run left them are watched from
+    // then on: a showing reads them again only after a change there, or of the displays.
+    void WatchSettings();
+    bool SettingsChanged() const;
     void RenewIconsForNextRun();
     // The Programs folders changed: read the tree again soon, while nobody looks.
     void FoldersChanged();
@@ -96,6 +101,9 @@ private:
     bool FShowPending = false;
     bool FQuit = false;
     bool FSessionNotice = false;
+    std::unique_ptr<TKeyWatch> FSettingsWatch;
+    bool FDisplaysChanged = false;
+    bool FShownBefore = false;
 };
 
 // The whole resident program: start-up, the runs, the end. Returns the exit code.

@@ -63,6 +63,43 @@ TEST_F(Resident, EveryShowingIsAFreshStartWhateverTheLastRunLeft)
 }
 
 
+TEST_F(Resident, APlaceWrittenWhileHiddenIsWhereTheNextShowingComes)
+{
+    // Another start of the program (or the user) moved the window meanwhile: its place is read
+    // anew, as a start reads it; the showing after that comes where that one was left.
+    RECT first{}, moved{}, again{};
+    Start();
+    RunScript({
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run", OpenNow(),
+         [&] {
+             GetWindowRect(MainForm->Handle(), &first);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden", HiddenAfterRun(1),
+         [&] {
+             SetDword(ProgramKey, L"WinNormPosLeft", static_cast<DWORD>(first.left + 40));
+             SetDword(ProgramKey, L"WinNormPosRight", static_cast<DWORD>(first.right + 40));
+             R->RequestShow();
+         }},
+        {"the second run", OpenNow(),
+         [&] {
+             GetWindowRect(MainForm->Handle(), &moved);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden again", HiddenAfterRun(2), [&] { R->RequestShow(); }},
+        {"the third run", OpenNow(),
+         [&] {
+             GetWindowRect(MainForm->Handle(), &again);
+             MainForm->CloseLauncher();
+         }},
+        {"hidden at last", HiddenAfterRun(3), [] {}},
+    });
+    EXPECT_EQ(moved.left, first.left + 40);
+    EXPECT_EQ(moved.right - moved.left, first.right - first.left);
+    EXPECT_TRUE(EqualRect(&again, &moved));
+}
+
 TEST_F(Resident, TheTopOfTheProgramsFolderIsReadAgainOnlyAfterAChangeThere)
 {
     const std::wstring added = User + L"\\Zr Neu.lnk";

@@ -1,5 +1,5 @@
 #pragma once
-// What a keyboard hook lets through.
+// Keys through the system's input, and what a keyboard hook lets through.
 #include "launcher/WindowsKey.h"
 
 #include <windows.h>
@@ -7,6 +7,18 @@
 #include <vector>
 
 namespace orbtest {
+
+// One key's press or release as the keyboard gives it to the system's input.
+inline INPUT KeyEvent(WORD key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (key == VK_LWIN || key == VK_RWIN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    return input;
+}
 
 // A hook installed before the one under test, on the test's thread: it sees what that one lets
 // through (the newest hook is asked first).

@@ -2,6 +2,7 @@
 // The resident launcher in-process: its loop run with a script of steps, keys through the
 // system's input as the keyboard gives them (the key hook sees them), a fixture Start menu in
 // the current user's Programs folder and a data folder of its own.
+#include "KeyObserver.h"
 #include "LauncherTestSupport.h"
 #include "controls/GraphicButton.h"
 #include "controls/SearchResultList.h"
@@ -148,16 +149,7 @@ struct Resident : ::testing::Test {
     }
     static bool Always() { return true; }
     // Keys through the system's input in one go, as typed at once: each pressed and released.
-    static INPUT KeyEvent(WORD key, bool up)
-    {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        if (key == VK_LWIN || key == VK_RWIN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-        return input;
-    }
+    static INPUT KeyEvent(WORD key, bool up) { return orbtest::KeyEvent(key, up); }
     static void Send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
     static void TypeAtOnce(const std::vector<WORD>& keys)
     {

@@ -204,52 +204,6 @@ TEST(ResidentHandOver, NobodyOrAWindowThatDoesNotAnswerMeansAOneShotStart)
 }
 
 
-// A window that counts the requests to open the launcher that reach it.
-struct RequestCounter {
-    static inline int Requests = 0;
-    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        if (msg == WM_APP + 7) ++Requests;
-        return DefWindowProcW(wnd, msg, wParam, lParam);
-    }
-    static HWND Make()
-    {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"ResidentTestRequests";
-        RegisterClassW(&wc);
-        Requests = 0;
-        return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    }
-};
-
-
-TEST(ResidentKeys, KeysHeldForALauncherThatNeverComesGoWhereTheForegroundIsAfterAWhile)
-{
-    // A window of the test has the keyboard; the launcher (a window that nobody shows) never
-    // comes, and nobody answers the request to open it.
-    UniqueWindow edit(CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 30, nullptr, nullptr,
-                                      nullptr, nullptr));
-    UniqueWindow launcher(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-    UniqueWindow notify(RequestCounter::Make());
-    SetForegroundWindow(edit.get());
-    SetFocus(edit.get());
-    ASSERT_EQ(GetFocus(), edit.get());
-    TWindowsKey keys(notify.get(), WM_APP + 7, launcher.get());
-    ASSERT_TRUE(keys.Installed());
-    auto text = [&edit] {
-        wchar_t buffer[32] = {};
-        GetWindowTextW(edit.get(), buffer, 32);
-        return std::wstring(buffer);
-    };
-    Resident::TypeAtOnce({VK_LWIN, 'A'});
-    PumpFor(100);
-    EXPECT_EQ(text(), L"") << "the key went its way at once instead of waiting for the launcher";
-    EXPECT_TRUE(PumpUntil([&] { return text() == L"a"; }, 5000)) << "the held key never came";
-    EXPECT_EQ(RequestCounter::Requests, 1) << "the launcher was not asked to open, or more than once";
-}
-
-
 TEST_F(Resident, AKeyWhileACommandOfTheLauncherIsUnderWayLeavesItOpen)
 {
     Start();

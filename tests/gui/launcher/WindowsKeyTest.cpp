@@ -39,16 +39,6 @@ UINT WINAPI SendNothing(UINT, LPINPUT, int) { return 0; }
 // Says that everything went, and sends nothing: events that never come back.
 UINT WINAPI SendIntoTheVoid(UINT count, LPINPUT, int) { return count; }
 
-INPUT KeyEvent(WORD key, bool up)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    if (key == VK_LWIN || key == VK_RWIN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    return input;
-}
 void Type(WORD key)
 {
     INPUT inputs[] = {KeyEvent(key, false), KeyEvent(key, true)};
@@ -217,6 +207,32 @@ TEST_F(WindowsKeyTest, AHookThatTheSystemDroppedIsInstalledAgainWhenInputWentPas
     // Nothing more happens while nothing goes past it: the key just typed was seen.
     PumpFor(static_cast<int>(TWindowsKey::CheckIntervalMs) + 500);
     EXPECT_EQ(keys.Installs(), 2u);
+}
+
+TEST_F(WindowsKeyTest, KeysHeldForALauncherThatNeverComesGoWhereTheForegroundIsAfterAWhile)
+{
+    // A window of the test has the keyboard; the launcher (a window that nobody shows) never
+    // comes, and nobody answers the request to open it.
+    UniqueWindow edit(CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 30, nullptr, nullptr,
+                                      nullptr, nullptr));
+    UniqueWindow launcher(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+    UniqueWindow notify(Requests::Make());
+    SetForegroundWindow(edit.get());
+    SetFocus(edit.get());
+    ASSERT_EQ(GetFocus(), edit.get());
+    TWindowsKey keys(notify.get(), ToggleMessage, launcher.get());
+    ASSERT_TRUE(keys.Installed());
+    auto text = [&edit] {
+        wchar_t buffer[32] = {};
+        GetWindowTextW(edit.get(), buffer, 32);
+        return std::wstring(buffer);
+    };
+    INPUT typed[] = {KeyEvent(VK_LWIN, false), KeyEvent(VK_LWIN, true), KeyEvent('A', false), KeyEvent('A', true)};
+    SendInput(4, typed, sizeof(INPUT));
+    PumpFor(100);
+    EXPECT_EQ(text(), L"") << "the key went its way at once instead of waiting for the launcher";
+    EXPECT_TRUE(PumpUntil([&] { return text() == L"a"; }, 5000)) << "the held key never came";
+    EXPECT_EQ(Requests::Count, 1) << "the launcher was not asked to open, or more than once";
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void TWindowsKey::Loop()
     for (;;) {
         const DWORD sinceCheck = GetTickCount() - FLastCheck;
         const DWORD untilCheck = CheckIntervalMs - std::min(sinceCheck, CheckIntervalMs);
-        // While keys are held, the launcher's foreground is looked for often.
+        // While keys are held or wait to be sent, the loop looks again often.
         const DWORD timeout = FFilter.Holding() || FFilter.Queued() ? std::min<DWORD>(10, untilCheck) : untilCheck;
         MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

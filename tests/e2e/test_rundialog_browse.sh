@@ -35,10 +35,15 @@ after_file_dialog() {
         [ "$(xdotool getactivewindow 2>/dev/null)" != "$files" ] && break
         sleep 0.1
     done
-    sleep 0.7
+    # The window manager hands the keyboard on in its own time (slowly on a busy machine).
     local active
-    active="$(xdotool getactivewindow 2>/dev/null)"
+    for _ in $(seq 100); do
+        active="$(xdotool getactivewindow 2>/dev/null)"
+        [ "$active" = "$dialog" ] && break
+        sleep 0.1
+    done
     [ "$active" = "$dialog" ] || fail "the run dialog lost the keyboard after the file dialog closed ($1): active $(xdotool getwindowname "$active" 2>/dev/null)"
+    sleep 0.3
 }
 
 # Cancelled with Esc: the keyboard is the run dialog's, its focus on "...".

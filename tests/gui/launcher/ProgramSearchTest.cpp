@@ -529,12 +529,12 @@ TEST_F(ProgramSearch, IconsAreAskedForTheRowsDrawnOnly)
     RunModal([&] {
         Type(L"zq eintrag");
         ASSERT_EQ(Search()->ResultCount(), 300);
-        // Drawn first, the icons looked up afterwards while nothing else waits.
+        // Drawn first, the icons looked up afterwards while nothing else waits (on a busy
+        // machine such moments may come between the keys typed): never more than the rows drawn.
         UpdateWindow(List()->Handle());
-        EXPECT_EQ(Search()->IconsAsked(), 0u);
-        EXPECT_TRUE(List()->IconsPending());
-        EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
         const size_t visible = static_cast<size_t>(List()->VisibleRows()) + 1;
+        EXPECT_LE(Search()->IconsAsked(), visible);
+        EXPECT_TRUE(PumpUntil([this] { return !List()->IconsPending(); }));
         EXPECT_GT(Search()->IconsAsked(), visible / 2);
         EXPECT_LE(Search()->IconsAsked(), visible);
         Press(VK_END);

@@ -2,6 +2,7 @@
 
 #include "win/Application.h"
 #include "win/SideEffects.h"
+#include "win/Timer.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,6 +36,37 @@ void GiveKeyboardBack(HWND owner)
 }  // namespace
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+namespace {
+DWORD LastInputTime()
+{
+    LASTINPUTINFO info{};
+    info.cbSize = sizeof(info);
+    return GetLastInputInfo(&info) ? info.dwTime : 0;
+}
+constexpr unsigned KeepKeyboardMs = 1000, KeepKeyboardEveryMs = 50;
+}  // namespace
+
+void TOpenDialog::KeepKeyboard(HWND owner)
+{
+    if (!owner) return;
+    FKeptFor = owner;
+    FClosedAt = LastInputTime();
+    const DWORD started = GetTickCount();
+    if (!FKeeper) FKeeper = std::make_unique<TTimer>(nullptr);
+    FKeeper->SetInterval(KeepKeyboardEveryMs);
+    FKeeper->OnTimer = [this, started](TObject*) {
+        // A click or a key of the user's since: wherever the keyboard went, the user sent it.
+        if (GetTickCount() - started >= KeepKeyboardMs || LastInputTime() != FClosedAt || !IsWindow(FKeptFor)) {
+            FKeeper->SetEnabled(false);
+            return;
+        }
+        GiveKeyboardBack(FKeptFor);
+    };
+    FKeeper->SetEnabled(true);
+}
 
 std::wstring TOpenDialog::SystemFilter(const std::wstring& filter)
 {
@@ -80,6 +112,7 @@ bool TOpenDialog::Execute(HWND owner)
     info.Flags = SystemFlags(FOptions);
     const BOOL chosen = SideEffects().GetOpenFileNameFn(&info);
     GiveKeyboardBack(owner);
+    KeepKeyboard(owner);
     // Enter or Esc that ended the dialog may still be held: its repeats would press the button
     // that opened it, or the window's default button.
     if (Application) Application->IgnoreHeldKeys();

@@ -3,6 +3,8 @@
 // file. The dialog itself is run through the side-effect table.
 #include "win/Component.h"
 
+#include <memory>
+
 #include <windows.h>
 #include <string>
 
@@ -19,6 +21,7 @@ using TOpenOptions = unsigned;
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner);
+    ~TOpenDialog() override;
 
     // Pairs of description and pattern separated by "|": "Texte (*.txt)|*.txt|Alle|*.*".
     const std::wstring& Filter() const { return FFilter; }
@@ -50,6 +53,14 @@ public:
     static DWORD SystemFlags(TOpenOptions options);
 
 private:
+    // For a moment after the dialog, a window manager may still hand the keyboard to the
+    // window that was behind (its choice when the dialog's window went): taken back then,
+    // unless the user did something meanwhile.
+    void KeepKeyboard(HWND owner);
+
+    std::unique_ptr<class TTimer> FKeeper;
+    DWORD FClosedAt = 0;  // the system's last input time when the dialog closed
+    HWND FKeptFor = nullptr;
     std::wstring FFilter;
     int FFilterIndex = 1;
     TOpenOptions FOptions = ofHideReadOnly | ofEnableSizing;

@@ -259,6 +259,40 @@ TEST_F(RunDialog, AfterTheFileDialogTheRunDialogHasTheKeyboardWithTheFocusWhereI
     }
 }
 
+TEST_F(RunDialog, AWindowManagerThatHandsTheKeyboardOnLateAfterTheFileDialogIsUndone)
+{
+    // A moment after the dialog went, the window behind gets the activation (as a window
+    // manager's choice arrives): taken back, unless the user clicked or typed meanwhile.
+    OtherProgramWindow other;
+    ASSERT_NE(other.Handle(), nullptr);
+    for (bool userActed : {false, true}) {
+        SCOPED_TRACE(userActed ? "the user acted" : "nobody acted");
+        Recorded().Reset();
+        Open();
+        SetForegroundWindow(Form->Handle());
+        ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == Form->Handle(); }));
+        Form->SpeedButton1->SetFocus();
+        Form->SpeedButton1Click(Form->SpeedButton1);
+        ASSERT_EQ(GetForegroundWindow(), Form->Handle());
+        if (userActed) {
+            INPUT move{};
+            move.type = INPUT_MOUSE;
+            move.mi.dx = 1;
+            move.mi.dwFlags = MOUSEEVENTF_MOVE;
+            SendInput(1, &move, sizeof(INPUT));
+        }
+        SetForegroundWindow(other.Handle());
+        if (userActed) {
+            PumpFor(1500);
+            EXPECT_EQ(GetForegroundWindow(), other.Handle()) << "the keyboard was taken from where the user sent it";
+        } else {
+            EXPECT_TRUE(PumpUntil([this] { return GetForegroundWindow() == Form->Handle(); }, 5000));
+            EXPECT_EQ(GetFocus(), Form->SpeedButton1->Handle());
+        }
+        Free();
+    }
+}
+
 TEST_F(RunDialog, AScreenReaderReadsTheBrowseButtonAsDurchsuchen)
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));

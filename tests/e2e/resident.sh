@@ -73,6 +73,13 @@ started_count() {
     if [ -f "$started" ]; then wc -l <"$started"; else echo 0; fi
 }
 
+# Waits up to 10 s for a line of links.dat to match the pattern (grep's): the launcher that
+# stays writes it as it hides, a moment after the program it started is up.
+wait_links_line() {
+    for _ in $(seq 100); do grep -a -q "$1" "$links" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+}
+
 # Waits up to 10 s for the probe's record to reach N lines.
 wait_started() {
     for _ in $(seq 100); do [ "$(started_count)" -ge "$1" ] && return 0; sleep 0.1; done

@@ -41,7 +41,7 @@ xdotool key --delay 0 super o r b e l l e space s o n Return
 wait_started 1 || fail "typing a name straight after the Windows key and Enter started nothing"
 wait_launcher_hidden 10 || fail "the launcher still shows after the start"
 running "$resident_pid" || fail "the resident launcher ended after the start"
-grep -a -q "^Orbelle Sonde	.*\\\\$folder\\\\Orbelle Sonde.lnk" "$links" || {
+wait_links_line "^Orbelle Sonde	.*\\\\$folder\\\\Orbelle Sonde.lnk" || {
     od -c "$links" | tail -5
     fail "the program started is not in links.dat after the hiding"
 }
@@ -60,5 +60,5 @@ sleep 1.5
 focus_notepad
 xdotool key --delay 40 super n e u l i n g Return
 wait_started 2 || fail "the shortcut added between two showings was not found"
-grep -a -q "^Neuling	" "$links" || fail "the shortcut found is not the new one"
+wait_links_line "^Neuling	" || fail "the shortcut found is not the new one"
 running "$resident_pid" || fail "the resident launcher ended"

@@ -13,9 +13,10 @@
 # - on the last menu CYCLES showings and hidings: the resident's memory after the first ten and
 #   at the end, and, counted in-process (bench_resident_soak, always the build's own code), its
 #   GDI and USER objects.
-#   bench/resident.sh [--null] [--launcher ORBELLE.exe] [RUNS] [CYCLES]
+#   bench/resident.sh [--null] [--launcher ORBELLE.exe] [--menu small|flat|nested] [RUNS] [CYCLES]
 #                                         (default 31 runs, 1000 cycles)
-# --launcher measures another build of the launcher (a copy of an older orbelle.exe).
+# --launcher measures another build of the launcher (a copy of an older orbelle.exe); --menu
+# measures on one of the three menus only (the showings and hidings on it if it is the last).
 # By default in the X11 Wine prefix on a virtual display with a window manager, as a user sees
 # the programs; --null uses the prefix with Wine's null display driver. The prefix's all-users
 # Programs folder is put aside for the run and restored afterwards, and the launcher's registry
@@ -24,10 +25,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 driver=x11
 launcher="$root/build/win64/bin/orbelle.exe"
+only=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --null) driver=null; shift ;;
     --launcher) launcher="$(realpath "$2")"; shift 2 ;;
+    --menu) only="$2"; shift 2 ;;
     *) break ;;
     esac
 done
@@ -48,6 +51,7 @@ bench_menu_prefix "$driver"
 echo "Wine prefix: $driver display driver; $runs runs per menu, $cycles showings on the last"
 # Label, shortcuts in the top folder, subfolders, shortcuts per subfolder.
 while read -r label top folders per; do
+    [ -n "$only" ] && [ "$label" != "$only" ] && continue
     bench_menu "$label" "$top" "$folders" "$per"
     many=0
     [ "$label" = nested ] && many="$cycles"

@@ -22,6 +22,8 @@ const wchar_t* const LockName = L"Local\\Corvalin.Orbelle.Resident";
 constexpr UINT ToggleMessage = WM_APP + 1;
 constexpr UINT ShownMessage = WM_APP + 2;
 constexpr UINT HookChangedMessage = WM_APP + 3;
+// Asks, once a showing is painted, to keep what the next showing's prepared frame cannot draw.
+constexpr UINT_PTR KeepFrameTimer = 1;
 // A burst of changes (an installer writing its shortcuts) is read once, after it.
 constexpr unsigned SettleMs = 300;
 
@@ -148,7 +150,13 @@ LRESULT TResident::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
     case ShownMessage:
         FKeys->CheckHeldKeys();
+        // A timer comes after the paints the showing left (and after input): by then the
+        // window shows what it holds.
+        SetTimer(wnd, KeepFrameTimer, USER_TIMER_MINIMUM, nullptr);
         if (OnShown) OnShown();
+        return 0;
+    case WM_TIMER:
+        if (wParam == KeepFrameTimer) KeepFrameParts(wnd);
         return 0;
     case HookChangedMessage:
         PublishKeyHook();
@@ -236,6 +244,15 @@ void TResident::Wait()
     if (woke < WAIT_OBJECT_0 + count) FoldersChanged();
     Application->ProcessMessages();
     if (Application->Terminated()) FQuit = true;
+}
+
+void TResident::KeepFrameParts(HWND wnd)
+{
+    if (LauncherShowing() && HIWORD(GetQueueStatus(QS_PAINT | QS_INPUT))) return;  // not settled yet
+    // Once a showing: later it shows what the user made of it, not what the next one shows.
+    if (!LauncherShowing() || MainForm->KeepFrameParts()) KillTimer(wnd, KeepFrameTimer);
+    // Kept back (the pointer over it): tried again less often.
+    else SetTimer(wnd, KeepFrameTimer, 100, nullptr);
 }
 
 void TResident::FoldersChanged()

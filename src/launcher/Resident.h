@@ -87,6 +87,7 @@ private:
     bool SettingsChanged() const;
     void RenewIconsForNextRun();
     // The Programs folders changed: read the tree again soon, while nobody looks.
+    void KeepFrameParts(HWND wnd);
     void FoldersChanged();
     void ReadTreeIfStale();
     void ReadLinksAgain();

@@ -81,6 +81,13 @@ void TForm::PrepareFrame()
     if (FFrame && HandleAllocated()) FFrame->Prepare(HandleIfAllocated());
 }
 
+bool TForm::KeepFrameParts()
+{
+    return !FFrame || !HandleAllocated() || FFrame->KeepChildFrames(HandleIfAllocated());
+}
+
+bool TForm::FramePartsKept() const { return FFrame && FFrame->ChildFramesKept(); }
+
 bool TForm::FramePrepared() const { return FFrame && FFrame->Current(); }
 
 void TForm::BeforeDestruction()

@@ -45,6 +45,10 @@ public:
     bool ShowsInOneFrame() const { return FFrame != nullptr; }
     void PrepareFrame();
     bool FramePrepared() const;
+    // While the form shows, settled: keeps what of it the frame cannot draw (TPreparedFrame);
+    // false when that has to wait (the pointer over it, the form not in front).
+    bool KeepFrameParts();
+    bool FramePartsKept() const;
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult result) { FModalResult = result; }
     bool Modal() const { return FModal; }

@@ -4,17 +4,28 @@
 
 namespace {
 std::uint64_t Generation = 1;
+std::uint64_t SystemGeneration = 1;
 
 bool IsChild(HWND wnd) { return (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD) != 0; }
 }  // namespace
 
 std::uint64_t LookGeneration() { return Generation; }
 
+std::uint64_t SystemLookGeneration() { return SystemGeneration; }
+
 void NoteLookChange() { ++Generation; }
 
 void NoteControlMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!MessageKeepsLook(wnd, msg, wParam, lParam)) NoteLookChange();
+    switch (msg) {
+    case WM_THEMECHANGED: case WM_SYSCOLORCHANGE: case WM_SETTINGCHANGE: case WM_DISPLAYCHANGE:
+    case WM_DPICHANGED: case WM_STYLECHANGED: case WM_ENABLE:
+        ++SystemGeneration;
+        break;
+    default:
+        break;
+    }
 }
 
 bool MessageKeepsLook(HWND wnd, UINT msg, WPARAM, LPARAM lParam)

@@ -9,6 +9,10 @@
 #include <cstdint>
 
 std::uint64_t LookGeneration();
+// A count that goes up at every change of how the system draws (its theme, colours, metrics,
+// the display), as a control's window is told of it: what the system drew at one count it
+// draws the same while the count stays and nothing else of the control changed.
+std::uint64_t SystemLookGeneration();
 void NoteLookChange();
 // Every message that a control's window gets passes here first.
 void NoteControlMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

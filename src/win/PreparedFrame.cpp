@@ -51,26 +51,68 @@ void DrawClientArea(HWND wnd, HDC dc, const RECT& area)
         RestoreDC(dc, clip);
     }
 }
-// Leaves each visible child window with a frame (an edge, a scroll bar) its frame to paint, and
-// nothing inside it.
-void LeaveChildFramesToPaint(HWND wnd)
+// A child window's frame: its window outside its client area, in its window's coordinates.
+UniqueRegion FrameRing(HWND child)
+{
+    RECT outer{}, inner = ClientAreaIn(child, nullptr);
+    GetWindowRect(child, &outer);
+    OffsetRect(&inner, -outer.left, -outer.top);
+    OffsetRect(&outer, -outer.left, -outer.top);
+    UniqueRegion ring(CreateRectRgnIndirect(&outer));
+    UniqueRegion client(CreateRectRgnIndirect(&inner));
+    if (CombineRgn(ring.get(), ring.get(), client.get(), RGN_DIFF) == NULLREGION) return UniqueRegion();
+    return ring;
+}
+
+void VisibleTreesWithFrames(HWND wnd, std::vector<HWND>& trees)
 {
     for (HWND child = GetWindow(wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
-        RECT outer{}, inner = ClientAreaIn(child, nullptr);
-        GetWindowRect(child, &outer);
-        if (!EqualRect(&outer, &inner)) {
-            // The frame's ring around the client area, in the client's coordinates.
-            OffsetRect(&outer, -inner.left, -inner.top);
-            UniqueRegion ring(CreateRectRgnIndirect(&outer));
-            UniqueRegion client(CreateRectRgn(0, 0, inner.right - inner.left, inner.bottom - inner.top));
-            CombineRgn(ring.get(), ring.get(), client.get(), RGN_DIFF);
-            RedrawWindow(child, nullptr, ring.get(), RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE);
-        }
-        LeaveChildFramesToPaint(child);
+        if (IsTreeView(child) && FrameRing(child)) trees.push_back(child);
+        VisibleTreesWithFrames(child, trees);
     }
 }
+
+SCROLLINFO ScrollBarOf(HWND wnd, int bar, LONG style)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    const LONG shown = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    if (!(style & shown) || !GetScrollInfo(wnd, bar, &info)) return SCROLLINFO{};
+    info.nTrackPos = 0;  // only while the thumb is dragged
+    return info;
+}
+
+bool SameScrollBar(const SCROLLINFO& a, const SCROLLINFO& b)
+{
+    return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+}
 }  // namespace
+
+bool TPreparedFrame::FrameLook::operator==(const FrameLook& other) const
+{
+    return EqualRect(&Window, &other.Window) && EqualRect(&Client, &other.Client) && Style == other.Style &&
+           ExStyle == other.ExStyle && Enabled == other.Enabled && SameScrollBar(Vertical, other.Vertical) &&
+           SameScrollBar(Horizontal, other.Horizontal) && System == other.System;
+}
+
+TPreparedFrame::FrameLook TPreparedFrame::LookOf(HWND child)
+{
+    FrameLook look;
+    GetWindowRect(child, &look.Window);
+    look.Client = ClientAreaIn(child, nullptr);
+    OffsetRect(&look.Client, -look.Window.left, -look.Window.top);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&look.Window), 2);
+    look.Style = GetWindowLongW(child, GWL_STYLE);
+    look.ExStyle = GetWindowLongW(child, GWL_EXSTYLE);
+    look.Enabled = IsWindowEnabled(child) != FALSE;
+    look.Vertical = ScrollBarOf(child, SB_VERT, look.Style);
+    look.Horizontal = ScrollBarOf(child, SB_HORZ, look.Style);
+    look.System = SystemLookGeneration();
+    return look;
+}
+
 
 void TPreparedFrame::Prepare(HWND wnd)
 {
@@ -101,5 +143,90 @@ bool TPreparedFrame::PutOn(HWND wnd)
     // bars), which the system draws.
     RedrawWindow(wnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
     LeaveChildFramesToPaint(wnd);
+    return true;
+}
+
+// Leaves each visible child window with a frame (an edge, a scroll bar) nothing inside it to
+// paint, and its frame either put on from what was kept or to be painted by the system.
+void TPreparedFrame::LeaveChildFramesToPaint(HWND wnd)
+{
+    for (HWND child = GetWindow(wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+        UniqueRegion ring = FrameRing(child);
+        if (ring && !PutKeptFrameOn(child)) {
+            // The ring in the client's coordinates.
+            RECT inner = ClientAreaIn(child, nullptr), outer{};
+            GetWindowRect(child, &outer);
+            OffsetRgn(ring.get(), outer.left - inner.left, outer.top - inner.top);
+            RedrawWindow(child, nullptr, ring.get(), RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE);
+        }
+        LeaveChildFramesToPaint(child);
+    }
+}
+
+bool TPreparedFrame::PutKeptFrameOn(HWND child)
+{
+    for (const KeptFrame& kept : FKept) {
+        if (kept.Wnd != child) continue;
+        if (!(kept.Look == LookOf(child))) return false;
+        {
+            WindowDC dc(child, DCX_WINDOW | DCX_CACHE);
+            if (!dc) return false;
+            for (const FramePiece& piece : kept.Pieces) {
+                const RECT& r = piece.Place;
+                BitBlt(dc.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, piece.Picture->Canvas().Handle(), 0,
+                       0, SRCCOPY);
+            }
+        }
+        RedrawWindow(child, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+        return true;
+    }
+    return false;
+}
+
+bool TPreparedFrame::ReadFrame(HWND child, KeptFrame& frame)
+{
+    const int width = frame.Look.Window.right - frame.Look.Window.left;
+    const int height = frame.Look.Window.bottom - frame.Look.Window.top;
+    const RECT& in = frame.Look.Client;
+    // Top and bottom across the whole width, left and right beside the client area.
+    const RECT places[] = {{0, 0, width, in.top}, {0, in.bottom, width, height}, {0, in.top, in.left, in.bottom},
+                           {in.right, in.top, width, in.bottom}};
+    WindowDC dc(child, DCX_WINDOW | DCX_CACHE);
+    if (!dc) return false;
+    for (const RECT& r : places) {
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        FramePiece piece{r, std::make_unique<TBitmap>(r.right - r.left, r.bottom - r.top)};
+        BitBlt(piece.Picture->Canvas().Handle(), 0, 0, r.right - r.left, r.bottom - r.top, dc.get(), r.left, r.top,
+               SRCCOPY);
+        frame.Pieces.push_back(std::move(piece));
+    }
+    GdiFlush();
+    return !frame.Pieces.empty();
+}
+
+bool TPreparedFrame::KeepChildFrames(HWND wnd)
+{
+    if (!wnd || !IsWindowVisible(wnd) || GetForegroundWindow() != wnd || GetCapture()) return false;
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    std::vector<HWND> trees;
+    VisibleTreesWithFrames(wnd, trees);
+    for (HWND tree : trees) {
+        RECT outer{};
+        GetWindowRect(tree, &outer);
+        if (PtInRect(&outer, pointer)) return false;
+    }
+    std::vector<KeptFrame> kept;
+    for (HWND tree : trees) {
+        KeptFrame frame;
+        frame.Wnd = tree;
+        frame.Look = LookOf(tree);
+        for (KeptFrame& old : FKept)
+            if (old.Wnd == tree && old.Look == frame.Look) frame.Pieces = std::move(old.Pieces);
+        if (frame.Pieces.empty() && !ReadFrame(tree, frame)) continue;
+        kept.push_back(std::move(frame));
+    }
+    FKept = std::move(kept);
     return true;
 }

@@ -148,3 +148,98 @@ TEST_F(Resident, AChangeBetweenTwoShowingsIsInTheFirstFrame)
     ASSERT_EQ(LinkList->Count(), 1);
     EXPECT_EQ((*LinkList)[0], link);
 }
+
+namespace {
+// Counts the frame paints the tree control gets (its scroll bar, its edge).
+struct FramePaintCounter {
+    static inline int Count = 0;
+    static inline WNDPROC Next = nullptr;
+    HWND Wnd;
+    explicit FramePaintCounter(HWND wnd) : Wnd(wnd)
+    {
+        Count = 0;
+        Next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    ~FramePaintCounter() { SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Next)); }
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_NCPAINT) ++Count;
+        return CallWindowProcW(Next, wnd, msg, wParam, lParam);
+    }
+};
+}  // namespace
+
+TEST_F(Resident, TheTreesScrollBarKeptFromTheLastShowingGoesOnWhileItWouldBeDrawnTheSame)
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    // Enough rows for a scroll bar, and as many again for another thumb.
+    struct Cleanup {
+        std::vector<std::wstring> Paths;
+        ~Cleanup()
+        {
+            for (const std::wstring& path : Paths) DeleteFileW(path.c_str());
+        }
+    } added;
+    auto addShortcuts = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            added.Paths.push_back(User + L"\\Zr Menge " + std::to_wstring(100 + i) + L".lnk");
+            ASSERT_TRUE(CreateShortcut(added.Paths.back(), Notepad));
+        }
+    };
+    addShortcuts(0, 40);
+    struct Showing {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<bool()> Taken;
+        bool KeptFrameFits;  // the tree's frame as kept from the showing before is what it shows
+    };
+    const std::vector<Showing> showings = {
+        {"nothing changed", [] {}, Always, true},
+        {"as many rows again", [&] { addShortcuts(40, 80); }, [&] { return NodeOf(added.Paths.back()) != nullptr; },
+         false},
+    };
+    std::unique_ptr<FramePaintCounter> counter;
+    std::vector<uint32_t> first;
+    int paintsAtFirst = -1;
+    std::vector<Step> steps = {
+        {"started", Always, [&] { R->RequestShow(); }},
+        {"the first run, its tree's frame kept", [&] { return Open() && MainForm->FramePartsKept(); },
+         [] {
+             SCROLLINFO info{};
+             info.cbSize = sizeof(info);
+             info.fMask = SIF_ALL;
+             const HWND tree = MainForm->ShellTreeView1->Handle();
+             EXPECT_TRUE((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(tree, SB_VERT, &info) &&
+                         info.nMax >= static_cast<int>(info.nPage) && info.nPage > 0)
+                 << "no scroll bar to keep: " << info.nMin << " " << info.nMax << " " << info.nPage;
+             MainForm->CloseLauncher();
+         }},
+    };
+    int run = 1;
+    for (const Showing& showing : showings) {
+        steps.push_back({showing.Name, [this, run] { return HiddenAfterRun(run)() && MainForm->FramePrepared(); },
+                         [&showing] { showing.Change(); }});
+        steps.push_back({"taken in", showing.Taken, [&] {
+                             counter = std::make_unique<FramePaintCounter>(MainForm->ShellTreeView1->Handle());
+                             R->OnShown = [&] {
+                                 first = FirstFrame();
+                                 paintsAtFirst = FramePaintCounter::Count;
+                             };
+                             R->RequestShow();
+                         }});
+        steps.push_back({"shown", [&] { return Open() && MainForm->FramePartsKept(); }, [&, showing] {
+                             SCOPED_TRACE(showing.Name);
+                             counter.reset();
+                             ASSERT_FALSE(first.empty());
+                             EXPECT_EQ(Differing(first, FreshlyPainted()), 0) << "the first frame is not what the window holds";
+                             if (showing.KeptFrameFits) EXPECT_EQ(paintsAtFirst, 0);
+                             else EXPECT_GT(paintsAtFirst, 0);
+                             first.clear();
+                             MainForm->CloseLauncher();
+                         }});
+        ++run;
+    }
+    Start();
+    RunScript(steps);
+    EXPECT_EQ(Runs, run);
+}

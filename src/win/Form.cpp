@@ -397,6 +397,7 @@ void TForm::WndProc(TMessage& m)
         DefaultHandler(m);
         if (LOWORD(m.WParam) != WA_INACTIVE) {
             if (!HIWORD(m.WParam)) RestoreFocus();
+            if (FFrame) FFrame->FocusGiven();
             if (OnActivate) OnActivate(this);
         } else {
             if (OnDeactivate) OnDeactivate(this);
@@ -410,6 +411,7 @@ void TForm::WndProc(TMessage& m)
         return;
     case WM_ERASEBKGND:
         if (FFrame && FFrame->PutOn(HandleIfAllocated())) {
+            FFrame->FocusGiven();
             m.Result = 1;
             return;
         }

@@ -5,6 +5,7 @@
 namespace {
 std::uint64_t Generation = 1;
 std::uint64_t SystemGeneration = 1;
+std::uint64_t FocusMoves = 1;
 
 bool IsChild(HWND wnd) { return (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD) != 0; }
 }  // namespace
@@ -12,6 +13,8 @@ bool IsChild(HWND wnd) { return (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD) != 0
 std::uint64_t LookGeneration() { return Generation; }
 
 std::uint64_t SystemLookGeneration() { return SystemGeneration; }
+
+std::uint64_t FocusGeneration() { return FocusMoves; }
 
 void NoteLookChange() { ++Generation; }
 
@@ -22,6 +25,9 @@ void NoteControlMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_THEMECHANGED: case WM_SYSCOLORCHANGE: case WM_SETTINGCHANGE: case WM_DISPLAYCHANGE:
     case WM_DPICHANGED: case WM_STYLECHANGED: case WM_ENABLE:
         ++SystemGeneration;
+        break;
+    case WM_SETFOCUS: case WM_KILLFOCUS:
+        ++FocusMoves;
         break;
     default:
         break;

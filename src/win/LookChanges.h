@@ -13,6 +13,10 @@ std::uint64_t LookGeneration();
 // the display), as a control's window is told of it: what the system drew at one count it
 // draws the same while the count stays and nothing else of the control changed.
 std::uint64_t SystemLookGeneration();
+// A count of the focus's moves (a control's window gaining or losing it), which LookGeneration
+// counts too: what changed between two looks at both counts was only the focus when both went
+// up by the same.
+std::uint64_t FocusGeneration();
 void NoteLookChange();
 // Every message that a control's window gets passes here first.
 void NoteControlMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,8 @@
 #include "win/PreparedFrame.h"
 
+#include "win/Control.h"
 #include "win/Handles.h"
+#include "win/TreeView.h"
 
 #include <commctrl.h>
 
@@ -22,8 +24,8 @@ RECT ClientAreaIn(HWND child, HWND parent)
 
 // Draws the window's client area, erased as its paint erases it, at the context's origin,
 // clipped to it; then each visible child window's inside it, above it, in the order the
-// system paints them.
-void DrawClientArea(HWND wnd, HDC dc, const RECT& area)
+// system paints them. A tree of ours draws its selected row as the focus draws it (rows).
+void DrawClientArea(HWND wnd, HDC dc, const RECT& area, std::vector<TPreparedFrame::FocusRow>& rows)
 {
     const int saved = SaveDC(dc);
     SetViewportOrgEx(dc, area.left, area.top, nullptr);
@@ -38,7 +40,13 @@ void DrawClientArea(HWND wnd, HDC dc, const RECT& area)
         FillRect(dc, &all, brush.get());
         parts = PRF_CLIENT;
     }
-    SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(dc), parts);
+    auto tree = dynamic_cast<TTreeView*>(TWinControl::FindControl(wnd));
+    if (!tree) {
+        SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(dc), parts);
+    } else if (HTREEITEM item = tree->PrintFocused(dc, parts)) {
+        const TPreparedFrame::FocusRow row{wnd, item, tree->ItemRect(item, false)};
+        if (!IsRectEmpty(&row.Row)) rows.push_back(row);
+    }
     RestoreDC(dc, saved);
     // Bottom of the z-order first: a child above another is drawn over it.
     for (HWND child = GetWindow(GetWindow(wnd, GW_CHILD), GW_HWNDLAST); child; child = GetWindow(child, GW_HWNDPREV)) {
@@ -47,7 +55,7 @@ void DrawClientArea(HWND wnd, HDC dc, const RECT& area)
         OffsetRect(&inner, area.left, area.top);
         const int clip = SaveDC(dc);
         IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-        DrawClientArea(child, dc, inner);
+        DrawClientArea(child, dc, inner, rows);
         RestoreDC(dc, clip);
     }
 }
@@ -121,7 +129,8 @@ void TPreparedFrame::Prepare(HWND wnd)
     if (!wnd || IsWindowVisible(wnd) || !GetClientRect(wnd, &client) || client.right <= 0 || client.bottom <= 0) return;
     const std::uint64_t before = LookGeneration();
     if (FFrame.Width() != client.right || FFrame.Height() != client.bottom) FFrame.SetSize(client.right, client.bottom);
-    DrawClientArea(wnd, FFrame.Canvas().Handle(), client);
+    FRows.clear();
+    DrawClientArea(wnd, FFrame.Canvas().Handle(), client, FRows);
     GdiFlush();
     FDrawn = true;
     FGeneration = before;
@@ -143,7 +152,27 @@ bool TPreparedFrame::PutOn(HWND wnd)
     // bars), which the system draws.
     RedrawWindow(wnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
     LeaveChildFramesToPaint(wnd);
+    FRowsPending = !FRows.empty();
+    FPutAt = LookGeneration();
+    FFocusAt = FocusGeneration();
     return true;
+}
+
+void TPreparedFrame::FocusGiven()
+{
+    if (!FRowsPending) return;
+    FRowsPending = false;
+    // Only the focus moved since the frame went on (the rows it invalidated as it came are
+    // what the frame shows already), or the rows are drawn anew.
+    const bool onlyFocus = LookGeneration() - FPutAt == FocusGeneration() - FFocusAt;
+    for (const FocusRow& row : FRows) {
+        auto tree = dynamic_cast<TTreeView*>(TWinControl::FindControl(row.Tree));
+        if (!tree) continue;
+        const RECT now = tree->ItemRect(row.Item, false);
+        const bool same = onlyFocus && GetFocus() == row.Tree && tree->CaretItem() == row.Item && EqualRect(&now, &row.Row);
+        if (same) ValidateRect(row.Tree, &row.Row);
+        else InvalidateRect(row.Tree, &row.Row, TRUE);
+    }
 }
 
 // Leaves each visible child window with a frame (an edge, a scroll bar) nothing inside it to

@@ -18,6 +18,7 @@
 #include "win/LookChanges.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ public:
     // erase (the frames of child windows aside); false, and nothing done, when the frame is not
     // current or no longer of the window's size.
     bool PutOn(HWND wnd);
+    // After the frame went on and the focus moved as the window showed: the rows drawn as
+    // focused are left as they are where their tree has the focus on them now and nothing
+    // else changed; drawn anew by their tree otherwise.
+    void FocusGiven();
     // While the window shows, with nothing left to paint: keeps the frames of its tree controls
     // as they are on the window now, for the next showing. Nothing kept while the pointer is
     // over one (a scroll bar under it may be drawn lit) or the window is not in front: false.
@@ -52,6 +57,13 @@ public:
         bool operator==(const FrameLook& other) const;
     };
     static FrameLook LookOf(HWND child);
+
+    // A tree's selected row, drawn in the frame as the focus draws it.
+    struct FocusRow {
+        HWND Tree = nullptr;
+        HTREEITEM Item = nullptr;
+        RECT Row{};  // in the tree's client coordinates
+    };
 
 private:
     // A piece of a child's frame (its top, bottom, left or right), in its window's coordinates.
@@ -72,6 +84,10 @@ private:
     void LeaveChildFramesToPaint(HWND wnd);
 
     std::vector<KeptFrame> FKept;
+    std::vector<FocusRow> FRows;
+    bool FRowsPending = false;    // put on, the focus not yet given
+    std::uint64_t FPutAt = 0;     // LookGeneration as the frame went on
+    std::uint64_t FFocusAt = 0;   // FocusGeneration then
     TBitmap FFrame;
     bool FDrawn = false;
     std::uint64_t FGeneration = 0;  // when the frame was drawn

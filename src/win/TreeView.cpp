@@ -8,6 +8,7 @@
 #include "win/TreeViewDrag.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -457,17 +458,71 @@ void TTreeView::DrawItemImage(const NMTVCUSTOMDRAW& cd)
     FImages->Draw(cd.nmcd.hdc, x, y, index);
 }
 
+RECT TTreeView::ItemRect(HTREEITEM item, bool textOnly) const
+{
+    RECT r{};
+    if (!item || !HandleAllocated()) return r;
+    // TVM_GETITEMRECT takes the item handle in the rectangle's first bytes.
+    std::memcpy(&r, &item, sizeof(item));
+    if (!SendToControl(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r))) r = RECT{};
+    return r;
+}
+
+HTREEITEM TTreeView::CaretItem() const
+{
+    return HandleAllocated() ? reinterpret_cast<HTREEITEM>(SendToControl(TVM_GETNEXTITEM, TVGN_CARET, 0)) : nullptr;
+}
+
+HTREEITEM TTreeView::PrintFocused(HDC dc, UINT parts)
+{
+    HWND wnd = HandleIfAllocated();
+    if (!wnd) return nullptr;
+    HTREEITEM item = CaretItem();
+    if (item && !(SendToControl(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_SELECTED) & TVIS_SELECTED))
+        item = nullptr;
+    FPrintingFocused = item;
+    SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(dc), parts);
+    FPrintingFocused = nullptr;
+    return item;
+}
+
+bool TTreeView::DrawsAsFocused(const NMTVCUSTOMDRAW& cd) const
+{
+    return FPrintingFocused && reinterpret_cast<HTREEITEM>(cd.nmcd.dwItemSpec) == FPrintingFocused;
+}
+
+void TTreeView::DrawFocusBox(const NMTVCUSTOMDRAW& cd)
+{
+    // The control draws the box round the text, as wide as the text and the room beside it
+    // that the text rectangle it gives includes.
+    RECT box = ItemRect(FPrintingFocused, true);
+    if (IsRectEmpty(&box)) return;
+    // Drawn in the row's colours, as the control draws it before it puts its own back.
+    const COLORREF text = SetTextColor(cd.nmcd.hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const COLORREF back = SetBkColor(cd.nmcd.hdc, GetSysColor(COLOR_HIGHLIGHT));
+    DrawFocusRect(cd.nmcd.hdc, &box);
+    SetTextColor(cd.nmcd.hdc, text);
+    SetBkColor(cd.nmcd.hdc, back);
+}
+
 LRESULT TTreeView::CustomDraw(NMTVCUSTOMDRAW& cd)
 {
     const bool ownImages = DrawsImages();
     if (cd.nmcd.dwDrawStage == CDDS_PREPAINT)
-        return IsCustomDrawn() || ownImages ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        return IsCustomDrawn() || ownImages || FPrintingFocused ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     if (cd.nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
         if (ownImages) DrawItemImage(cd);
+        if (DrawsAsFocused(cd)) DrawFocusBox(cd);
         return CDRF_DODEFAULT;
     }
     if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
-    const LRESULT afterItem = ownImages ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+    const bool asFocused = DrawsAsFocused(cd);
+    if (asFocused) {
+        // The colours the control gives its selected row while it has the focus.
+        cd.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        cd.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    const LRESULT afterItem = ownImages || asFocused ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
     if (!IsCustomDrawn()) return afterItem;
     auto node = reinterpret_cast<TTreeNode*>(cd.nmcd.lItemlParam);
     if (!node) return afterItem;

@@ -76,6 +76,17 @@ public:
     // after the control has drawn each row; otherwise the control draws the list's pictures.
     void SetImages(TImageList* images);
 
+    // Prints the control (WM_PRINT, with the parts given) with its selected row drawn as it is
+    // drawn while the control has the focus: a picture taken while the focus is elsewhere (a
+    // hidden window) that shows the row as it will be once the focus comes. Returns the row's
+    // item, null when nothing is selected (printed as it is).
+    HTREEITEM PrintFocused(HDC dc, UINT parts);
+    // The row of an item in client coordinates (its text only, or the whole row); empty when
+    // the item shows nowhere.
+    RECT ItemRect(HTREEITEM item, bool textOnly) const;
+    // The item the control's selection (its caret) is on; null for none.
+    HTREEITEM CaretItem() const;
+
     // The canvas of the item being drawn, during OnCustomDrawItem; detached otherwise.
     TCanvas& Canvas() { return FCanvas; }
 
@@ -153,6 +164,8 @@ private:
     void RemovingNode(TTreeNode* node);
     void SortSiblings(TTreeNode* parent, const TTreeNodeCompare& compare);
     LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
+    bool DrawsAsFocused(const NMTVCUSTOMDRAW& cd) const;
+    void DrawFocusBox(const NMTVCUSTOMDRAW& cd);
     bool DrawsImages() const;
     void DrawItemImage(const NMTVCUSTOMDRAW& cd);
     // The control under a client point of this tree, and the point in its client coordinates.
@@ -163,6 +176,7 @@ private:
 
     TTreeNodes FItems;
     TCanvas FCanvas;
+    HTREEITEM FPrintingFocused = nullptr;  // the row PrintFocused draws as focused
     TImageList* FImages = nullptr;
     bool FRowSelect = false;
     bool FShowButtons = true;

@@ -161,14 +161,7 @@ bool TTreeNode::Selected() const { return FOwner->Selected() == this; }
 
 RECT TTreeNode::DisplayRect(bool textOnly) const
 {
-    RECT r{};
-    if (!FItem || !FOwner->HandleAllocated()) return r;
-    // TVM_GETITEMRECT takes the item handle in the rectangle's first bytes.
-    HTREEITEM item = FItem;
-    std::memcpy(&r, &item, sizeof(item));
-    if (!FOwner->SendToControl(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r)))
-        r = RECT{};
-    return r;
+    return FItem ? FOwner->ItemRect(FItem, textOnly) : RECT{};
 }
 
 void TTreeNode::Delete()

@@ -75,11 +75,10 @@ TEST_F(Resident, AShowingWithNothingChangedPutsTheFrameDrawnWhileHiddenOnAtOnce)
         {"hidden again", HiddenAfterRun(2), [] {}},
     });
     EXPECT_TRUE(preparedBefore);
-    // The tree takes the focus as the window shows and draws its highlighted row anew; beside
-    // it (the picture, the names, the buttons) nothing was painted, yet all of it is there.
-    const int besideTree = MainForm->ShellTreeView1->Left() + MainForm->ShellTreeView1->Width();
+    // Nothing was painted, yet all of it is there: the tree's selected row as the focus that
+    // came with the showing draws it, the picture, the names, the buttons.
     ASSERT_FALSE(asShown.empty());
-    EXPECT_EQ(Differing(asShown, settled, besideTree), 0);
+    EXPECT_EQ(Differing(asShown, settled), 0);
 }
 
 TEST_F(Resident, AChangeBetweenTwoShowingsIsInTheFirstFrame)

@@ -149,26 +149,29 @@ TEST_F(Resident, AChangeBetweenTwoShowingsIsInTheFirstFrame)
 }
 
 namespace {
-// Counts the frame paints the tree control gets (its scroll bar, its edge).
+// Counts the paints the tree control gets: of its frame (its scroll bar, its edge), and of its
+// inside (each of which draws its scroll bar too).
 struct FramePaintCounter {
     static inline int Count = 0;
+    static inline int Inside = 0;
     static inline WNDPROC Next = nullptr;
     HWND Wnd;
     explicit FramePaintCounter(HWND wnd) : Wnd(wnd)
     {
-        Count = 0;
+        Count = Inside = 0;
         Next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
     }
     ~FramePaintCounter() { SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Next)); }
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         if (msg == WM_NCPAINT) ++Count;
+        if (msg == WM_PAINT) ++Inside;
         return CallWindowProcW(Next, wnd, msg, wParam, lParam);
     }
 };
 }  // namespace
 
-TEST_F(Resident, TheTreesScrollBarKeptFromTheLastShowingGoesOnWhileItWouldBeDrawnTheSame)
+TEST_F(Resident, ATreeWithAScrollBarIsNotPaintedAtAShowingWhileWhatWasKeptOfItStillFits)
 {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     // Enough rows for a scroll bar, and as many again for another thumb.
@@ -199,7 +202,7 @@ TEST_F(Resident, TheTreesScrollBarKeptFromTheLastShowingGoesOnWhileItWouldBeDraw
     };
     std::unique_ptr<FramePaintCounter> counter;
     std::vector<uint32_t> first;
-    int paintsAtFirst = -1;
+    int paintsAtFirst = -1, insideAtFirst = -1;
     std::vector<Step> steps = {
         {"started", Always, [&] { R->RequestShow(); }},
         {"the first run, its tree's frame kept", [&] { return Open() && MainForm->FramePartsKept(); },
@@ -223,6 +226,7 @@ TEST_F(Resident, TheTreesScrollBarKeptFromTheLastShowingGoesOnWhileItWouldBeDraw
                              R->OnShown = [&] {
                                  first = FirstFrame();
                                  paintsAtFirst = FramePaintCounter::Count;
+                                 insideAtFirst = FramePaintCounter::Inside;
                              };
                              R->RequestShow();
                          }});
@@ -231,8 +235,13 @@ TEST_F(Resident, TheTreesScrollBarKeptFromTheLastShowingGoesOnWhileItWouldBeDraw
                              counter.reset();
                              ASSERT_FALSE(first.empty());
                              EXPECT_EQ(Differing(first, FreshlyPainted()), 0) << "the first frame is not what the window holds";
-                             if (showing.KeptFrameFits) EXPECT_EQ(paintsAtFirst, 0);
-                             else EXPECT_GT(paintsAtFirst, 0);
+                             if (showing.KeptFrameFits) {
+                                 EXPECT_EQ(paintsAtFirst, 0);
+                                 // Its selected row is in the frame as the focus draws it.
+                                 EXPECT_EQ(insideAtFirst, 0);
+                             } else {
+                                 EXPECT_GT(paintsAtFirst, 0);
+                             }
                              first.clear();
                              MainForm->CloseLauncher();
                          }});

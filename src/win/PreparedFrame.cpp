@@ -2,6 +2,7 @@
 
 #include "win/Control.h"
 #include "win/Handles.h"
+#include "win/Keyboard.h"
 #include "win/TreeView.h"
 
 #include <commctrl.h>
@@ -169,7 +170,11 @@ void TPreparedFrame::FocusGiven()
         auto tree = dynamic_cast<TTreeView*>(TWinControl::FindControl(row.Tree));
         if (!tree) continue;
         const RECT now = tree->ItemRect(row.Item, false);
-        const bool same = onlyFocus && GetFocus() == row.Tree && tree->CaretItem() == row.Item && EqualRect(&now, &row.Row);
+        // The row is drawn with the focus's box round its text. The system's tree leaves the
+        // box out while keyboard cues are hidden (as Wine's does not): then it draws the row
+        // itself. Cues that change after this reach the tree, which draws the row anew then.
+        const bool same = onlyFocus && GetFocus() == row.Tree && tree->CaretItem() == row.Item &&
+                          EqualRect(&now, &row.Row) && FocusCuesShown(row.Tree);
         if (same) ValidateRect(row.Tree, &row.Row);
         else InvalidateRect(row.Tree, &row.Row, TRUE);
     }

@@ -122,7 +122,6 @@ TPreparedFrame::FrameLook TPreparedFrame::LookOf(HWND child)
     return look;
 }
 
-
 void TPreparedFrame::Prepare(HWND wnd)
 {
     if (Current() || LookGeneration() == FTriedAt) return;

@@ -1,9 +1,10 @@
 #pragma once
 // The first frame of a showing, drawn while the window is hidden and put on it at once as it
 // shows: the window's client area and its child windows' client areas, each drawn as its own
-// paint draws it (WM_PRINT) into one bitmap. As the window shows, the bitmap goes on it in one
-// copy and nothing inside it is left to paint, so that the screen gets the whole frame at once
-// instead of each control's paint in turn. The frames of child windows (scroll bars, edges)
+// paint draws it (WM_PRINT) into one bitmap, a tree of ours with its selected row as it looks
+// once the focus that comes with the showing is on it. As the window shows, the bitmap goes on
+// it in one copy and nothing inside it is left to paint, so that the screen gets the whole frame
+// at once instead of each control's paint in turn. The frames of child windows (scroll bars, edges)
 // cannot be printed as the system draws them (a themed scroll bar prints as a plain one): those
 // of the tree controls are kept as they were on the window at the last showing and put on again
 // while the tree's frame would be drawn the same (its size, style, scroll bars and the system's

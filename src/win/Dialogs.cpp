@@ -40,30 +40,47 @@ TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 TOpenDialog::~TOpenDialog() = default;
 
 namespace {
-DWORD LastInputTime()
+constexpr unsigned KeepKeyboardMs = 1000, KeepKeyboardEveryMs = 50;
+
+// What the system shows of the user's input now; keys by the thread's own state (what its
+// messages said) for the moment the dialog closed, by the keyboard's state afterwards.
+TUserInputWatch::TLook InputNow(bool threadKeys)
 {
+    TUserInputWatch::TLook look;
     LASTINPUTINFO info{};
     info.cbSize = sizeof(info);
-    return GetLastInputInfo(&info) ? info.dwTime : 0;
+    if (GetLastInputInfo(&info)) look.LastInput = info.dwTime;
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    look.PointerX = pointer.x;
+    look.PointerY = pointer.y;
+    for (int vk = 1; vk < 255; ++vk) {
+        const SHORT state = threadKeys ? GetKeyState(vk) : GetAsyncKeyState(vk);
+        if (state & 0x8000) look.Down.set(static_cast<size_t>(vk));
+    }
+    look.Now = GetTickCount();
+    return look;
 }
-constexpr unsigned KeepKeyboardMs = 1000, KeepKeyboardEveryMs = 50;
 }  // namespace
 
 void TOpenDialog::KeepKeyboard(HWND owner)
 {
     if (!owner) return;
     FKeptFor = owner;
-    FClosedAt = LastInputTime();
+    FInput.Start(InputNow(true));
     const DWORD started = GetTickCount();
     if (!FKeeper) FKeeper = std::make_unique<TTimer>(nullptr);
     FKeeper->SetInterval(KeepKeyboardEveryMs);
     FKeeper->OnTimer = [this, started](TObject*) {
-        // A click or a key of the user's since: wherever the keyboard went, the user sent it.
-        if (GetTickCount() - started >= KeepKeyboardMs || LastInputTime() != FClosedAt || !IsWindow(FKeptFor)) {
+        // A click, a move or a key of the user's since: wherever the keyboard went, the user
+        // sent it. While that is not clear yet, the keyboard is left where it is.
+        const TUserInputWatch::TVerdict input = FInput.Check(InputNow(false));
+        if (GetTickCount() - started >= KeepKeyboardMs || input == TUserInputWatch::TVerdict::UserActed ||
+            !IsWindow(FKeptFor)) {
             FKeeper->SetEnabled(false);
             return;
         }
-        GiveKeyboardBack(FKeptFor);
+        if (input == TUserInputWatch::TVerdict::Nothing) GiveKeyboardBack(FKeptFor);
     };
     FKeeper->SetEnabled(true);
 }

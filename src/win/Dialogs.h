@@ -1,6 +1,7 @@
 #pragma once
 // The system's file-open dialog as a component: filter, options, initial folder, and the chosen
 // file. The dialog itself is run through the side-effect table.
+#include "util/UserInputWatch.h"
 #include "win/Component.h"
 
 #include <memory>
@@ -59,7 +60,7 @@ private:
     void KeepKeyboard(HWND owner);
 
     std::unique_ptr<class TTimer> FKeeper;
-    DWORD FClosedAt = 0;  // the system's last input time when the dialog closed
+    TUserInputWatch FInput;  // the user's input since the dialog closed
     HWND FKeptFor = nullptr;
     std::wstring FFilter;
     int FFilterIndex = 1;

@@ -212,11 +212,18 @@ bool TWindowsKey::OnKey(const KBDLLHOOKSTRUCT& info)
         if (!IsWindowVisible(FLauncher)) StartHolding();
         PostMessageW(FNotify, FToggleMessage, 0, 0);
     }
+    if (!decision.Swallow) {
+        // The system puts the event in the input only once this call has returned: what is due
+        // now (the next batch, once one of ours came back) is sent after it, from the loop,
+        // or it would overtake the event.
+        if (FFilter.Queued()) PostThreadMessageW(GetCurrentThreadId(), CheckHeldMessage, 0, 0);
+        return false;
+    }
     // What the system did not take (it refuses input for a window it protects): the event
     // itself goes through instead, so that no key is left down or lost.
     const bool queued = decision.SendMask || decision.HandOn;
     const bool sentItself = SendDue();
-    return decision.Swallow && (!queued || sentItself || FFilter.Queued());
+    return !queued || sentItself || FFilter.Queued();
 }
 
 void TWindowsKey::StartHolding()

@@ -40,7 +40,7 @@ TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 TOpenDialog::~TOpenDialog() = default;
 
 namespace {
-constexpr unsigned KeepKeyboardMs = 1000, KeepKeyboardEveryMs = 50;
+constexpr unsigned KeepKeyboardMs = 3000, KeepKeyboardEveryMs = 50;
 
 // What the system shows of the user's input now; keys by the thread's own state (what its
 // messages said) for the moment the dialog closed, by the keyboard's state afterwards.

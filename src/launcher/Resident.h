@@ -86,8 +86,9 @@ private:
     void WatchSettings();
     bool SettingsChanged() const;
     void RenewIconsForNextRun();
-    // The Programs folders changed: read the tree again soon, while nobody looks.
+    // Once a showing is painted: keeps what the next showing's prepared frame cannot draw.
     void KeepFrameParts(HWND wnd);
+    // The Programs folders changed: read the tree again soon, while nobody looks.
     void FoldersChanged();
     void ReadTreeIfStale();
     void ReadLinksAgain();

@@ -47,6 +47,14 @@ public:
     bool KeepChildFrames(HWND wnd);
     bool ChildFramesKept() const { return !FKept.empty(); }
 
+    // A tree's selected row, drawn in the frame as the focus draws it.
+    struct FocusRow {
+        HWND Tree = nullptr;
+        HTREEITEM Item = nullptr;
+        RECT Row{};  // in the tree's client coordinates
+    };
+
+private:
     // What a child window's frame looks like, as far as the system's drawing of it goes.
     struct FrameLook {
         RECT Window{};  // its window, in its parent's client coordinates
@@ -58,15 +66,6 @@ public:
         bool operator==(const FrameLook& other) const;
     };
     static FrameLook LookOf(HWND child);
-
-    // A tree's selected row, drawn in the frame as the focus draws it.
-    struct FocusRow {
-        HWND Tree = nullptr;
-        HTREEITEM Item = nullptr;
-        RECT Row{};  // in the tree's client coordinates
-    };
-
-private:
     // A piece of a child's frame (its top, bottom, left or right), in its window's coordinates.
     struct FramePiece {
         RECT Place{};

@@ -6,7 +6,6 @@
 #include "win/Exceptions.h"
 
 #include <algorithm>
-#include <cstring>
 
 // ---- TTreeNode ----
 
